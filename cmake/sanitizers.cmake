@@ -1,0 +1,13 @@
+# ORVANE_SANITIZE selects a sanitizer build: "address" (ASan+UBSan), "thread" (TSan) or empty.
+set(ORVANE_SANITIZE "" CACHE STRING "Sanitizer build: address (ASan+UBSan), thread (TSan) or empty")
+if(ORVANE_SANITIZE STREQUAL "address")
+  set(_orvane_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(ORVANE_SANITIZE STREQUAL "thread")
+  set(_orvane_san -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT ORVANE_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "ORVANE_SANITIZE must be address, thread or empty, not ${ORVANE_SANITIZE}")
+endif()
+if(_orvane_san)
+  add_compile_options(${_orvane_san} -g)
+  add_link_options(${_orvane_san})
+endif()
