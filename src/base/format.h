@@ -27,11 +27,12 @@ class FormatArg {
   enum class Kind { kSigned, kUnsigned, kFloat, kText, kError };
 
   template <class T>
-    requires(std::is_integral_v<T> && std::is_signed_v<T>)
-  FormatArg(T value) : kind_(Kind::kSigned), signed_(value) {}
+  requires(std::is_integral_v<T>&& std::is_signed_v<T>) FormatArg(T value)
+      : kind_(Kind::kSigned), signed_(value) {}
   template <class T>
-    requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
-  FormatArg(T value) : kind_(Kind::kUnsigned), unsigned_(value) {}
+  requires(std::is_integral_v<T>&& std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
+      FormatArg(T value)
+      : kind_(Kind::kUnsigned), unsigned_(value) {}
   FormatArg(bool value) : kind_(Kind::kText), text_(value ? "true" : "false") {}
   FormatArg(double value) : kind_(Kind::kFloat), float_(value) {}
   FormatArg(float value) : kind_(Kind::kFloat), float_(value) {}
