@@ -13,9 +13,9 @@
 namespace orvane::plugin {
 
 struct FactoryInfo {
-  std::string Vendor;
-  std::string URL;
-  std::string Email;
+  std::string Vendor{};
+  std::string URL{};
+  std::string Email{};
 
   bool operator==(const FactoryInfo&) const = default;
 };

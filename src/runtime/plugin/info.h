@@ -22,11 +22,11 @@ ClassUID generateDeterministicUID(std::string_view id);
 std::string UIDHex(const ClassUID& uid);
 
 struct Info {
-  std::string ID;  // reverse-domain identity, e.g. "zelkora.ring-modulator.mono"
-  std::string Name;
-  std::string Version;
-  std::string Vendor;
-  std::string Category;
+  std::string ID{};  // reverse-domain identity, e.g. "zelkora.ring-modulator.mono"
+  std::string Name{};
+  std::string Version{};
+  std::string Vendor{};
+  std::string Category{};
 
   // Depends on ID alone, so it is stable across versions and renamings.
   ClassUID UID() const { return generateDeterministicUID(ID); }

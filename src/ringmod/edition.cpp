@@ -1,0 +1,19 @@
+#include "ringmod/edition.h"
+
+namespace orvane::ringmod {
+
+Edition::Edition(std::string id, std::string name, int32_t channels, bool installer)
+    : id_(std::move(id)), name_(std::move(name)), channels_(channels), installer_(installer) {}
+
+plugin::Info Edition::GetInfo() const {
+  return plugin::Info{
+      .ID = id_, .Name = name_, .Version = "1.0.0", .Vendor = "Quenfel", .Category = "Fx"};
+}
+
+std::unique_ptr<plugin::Processor> Edition::CreateProcessor() const {
+  // The ring modulator processor is not part of the module yet; the factory
+  // does not create instances until it is.
+  return nullptr;
+}
+
+}  // namespace orvane::ringmod
