@@ -1,0 +1,125 @@
+#include "bridge/factory.h"
+
+#include <cstring>
+#include <new>
+
+#include "bridge/fault_guard.h"
+#include "bridge/text_fields.h"
+#include "runtime/plugin/class_registry.h"
+#include "vst3/iids.h"
+
+namespace orvane::bridge {
+namespace {
+
+// The factory that GetPluginFactory hands out while it lives. Written by
+// GetPluginFactory and by the final release; read by GetPluginFactory.
+// Acquire/release so a reader sees the object fully built.
+std::atomic<PluginFactory*> globalFactory{nullptr};
+
+PluginFactory* fromFace(vst3::IPluginFactory* self) {
+  return reinterpret_cast<PluginFactory*>(self);
+}
+
+vst3::tresult factory_queryInterface(vst3::IPluginFactory* self, const char* iid, void** obj) {
+  if (obj == nullptr) return vst3::kInvalidArgument;
+  if (self == nullptr || iid == nullptr) {
+    *obj = nullptr;
+    return vst3::kInvalidArgument;
+  }
+  if (vst3::IidEqual(iid, vst3::kIID_FUnknown) || vst3::IidEqual(iid, vst3::kIID_IPluginFactory)) {
+    fromFace(self)->refCount.fetch_add(1, std::memory_order_relaxed);
+    *obj = self;
+    return vst3::kResultOk;
+  }
+  *obj = nullptr;
+  return vst3::kNoInterface;
+}
+
+vst3::uint32 factory_addRef(vst3::IPluginFactory* self) {
+  if (self == nullptr) return 0;
+  return static_cast<vst3::uint32>(
+      fromFace(self)->refCount.fetch_add(1, std::memory_order_relaxed) + 1);
+}
+
+vst3::uint32 factory_release(vst3::IPluginFactory* self) {
+  if (self == nullptr) return 0;
+  PluginFactory* factory = fromFace(self);
+  // acq_rel: the last release must see every other owner's work before freeing.
+  const int32_t count = factory->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (count == 0) {
+    PluginFactory* expected = factory;
+    globalFactory.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    delete factory;
+  }
+  return static_cast<vst3::uint32>(count < 0 ? 0 : count);
+}
+
+vst3::tresult factory_getFactoryInfo(vst3::IPluginFactory*, vst3::PFactoryInfo* info) {
+  if (info == nullptr) return vst3::kInvalidArgument;
+  return recoverPanic("GetFactoryInfo", vst3::kResultOk, [&](vst3::tresult&) {
+    const plugin::FactoryInfo& source = plugin::CurrentFactoryInfo();
+    copyStringToChar8(info->vendor, sizeof info->vendor, source.Vendor);
+    copyStringToChar8(info->url, sizeof info->url, source.URL);
+    copyStringToChar8(info->email, sizeof info->email, source.Email);
+    info->flags = vst3::PFactoryInfo::kUnicode;
+  });
+}
+
+vst3::int32 factory_countClasses(vst3::IPluginFactory*) {
+  return recoverPanic("CountClasses", vst3::int32{0}, [](vst3::int32& count) {
+    const plugin::ClassList* classes = plugin::Classes();
+    count = classes ? static_cast<vst3::int32>(classes->size()) : 0;
+  });
+}
+
+vst3::tresult factory_getClassInfo(vst3::IPluginFactory*, vst3::int32 index,
+                                   vst3::PClassInfo* info) {
+  if (info == nullptr) return vst3::kInvalidArgument;
+  return recoverPanicResult("GetClassInfo", [&] {
+    std::memset(info, 0, sizeof *info);
+    const plugin::ClassList* classes = plugin::Classes();
+    if (classes == nullptr || index < 0 || static_cast<size_t>(index) >= classes->size()) {
+      return vst3::kResultFalse;
+    }
+    const plugin::FactoryClass& entry = (*classes)[static_cast<size_t>(index)];
+    std::memcpy(info->cid, entry.cid.data(), sizeof info->cid);
+    info->cardinality = vst3::PClassInfo::kManyInstances;
+    copyStringToChar8(info->category, sizeof info->category, vst3::kVstAudioEffectClass);
+    copyStringToChar8(info->name, sizeof info->name, entry.name);
+    return vst3::kResultOk;
+  });
+}
+
+vst3::tresult factory_createInstance(vst3::IPluginFactory*, vst3::FIDString, vst3::FIDString,
+                                     void** obj) {
+  if (obj == nullptr) return vst3::kInvalidArgument;
+  *obj = nullptr;
+  // Instances are not offered by this module yet.
+  return vst3::kNoInterface;
+}
+
+constexpr vst3::IPluginFactoryVtbl kFactoryVtbl = {
+    factory_queryInterface, factory_addRef,       factory_release,        factory_getFactoryInfo,
+    factory_countClasses,   factory_getClassInfo, factory_createInstance,
+};
+
+}  // namespace
+
+vst3::IPluginFactory* GetPluginFactory() noexcept {
+  if (PluginFactory* existing = globalFactory.load(std::memory_order_acquire)) {
+    existing->refCount.fetch_add(1, std::memory_order_relaxed);
+    return &existing->face;
+  }
+  auto* created = new (std::nothrow) PluginFactory{{&kFactoryVtbl}, {1}};
+  if (created == nullptr) return nullptr;
+  PluginFactory* expected = nullptr;
+  if (!globalFactory.compare_exchange_strong(expected, created, std::memory_order_acq_rel)) {
+    // Another thread made one first: share it.
+    delete created;
+    expected->refCount.fetch_add(1, std::memory_order_relaxed);
+    return &expected->face;
+  }
+  return &created->face;
+}
+
+}  // namespace orvane::bridge
