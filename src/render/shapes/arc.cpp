@@ -1,0 +1,62 @@
+#include "render/shapes/arc.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace orvane::render {
+
+Arc::Arc(double x, double y, double rx, double ry, double a1, double a2, bool ccw) {
+  Init(x, y, rx, ry, a1, a2, ccw);
+}
+
+void Arc::Init(double cx, double cy, double radiusX, double radiusY, double a1, double a2,
+               bool ccwArc) {
+  x = cx;
+  y = cy;
+  rx = radiusX;
+  ry = radiusY;
+  normalize(a1, a2, ccwArc);
+}
+
+void Arc::SetApproximationScale(double s) {
+  scale = s;
+  if (initialized) normalize(start, end, ccw);
+}
+
+void Arc::normalize(double a1, double a2, bool ccwArc) {
+  double ra = (std::fabs(rx) + std::fabs(ry)) / 2;
+  da = 2 * std::acos(ra / (ra + 0.125 / scale));
+  if (ccwArc) {
+    while (a2 < a1) a2 += 2 * std::numbers::pi;
+  } else {
+    while (a1 < a2) a1 += 2 * std::numbers::pi;
+    da = -da;
+  }
+  ccw = ccwArc;
+  start = a1;
+  end = a2;
+  initialized = true;
+}
+
+void Arc::Rewind(unsigned) {
+  pathCmd = CmdMoveTo;
+  angle = start;
+}
+
+PathCommand Arc::Vertex(double* px, double* py) {
+  if (IsStop(pathCmd)) return CmdStop;
+  if ((angle < end - da / 4) == ccw) {
+    *px = x + std::cos(angle) * rx;
+    *py = y + std::sin(angle) * ry;
+    angle += da;
+    PathCommand cmd = pathCmd;
+    pathCmd = CmdLineTo;
+    return cmd;
+  }
+  *px = x + std::cos(end) * rx;
+  *py = y + std::sin(end) * ry;
+  pathCmd = CmdStop;
+  return CmdLineTo;
+}
+
+}  // namespace orvane::render
