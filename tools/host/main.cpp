@@ -39,9 +39,9 @@ int list(const std::string& bundle) {
                 (factory.flags & orvane::vst3::PFactoryInfo::kUnicode) ? " (Unicode)" : "");
   out += Format("Classes: %d\n", classes.size());
   for (const auto& info : classes) {
-    const std::string cardinality = info.cardinality == orvane::vst3::PClassInfo::kManyInstances
-                                        ? "many instances"
-                                        : Format("%d instances", info.cardinality);
+    const bool many = info.cardinality == orvane::vst3::PClassInfo::kManyInstances;
+    const std::string cardinality =
+        Format("cardinality %d%s", info.cardinality, many ? " (many instances)" : "");
     out += Format("  [%d] %s  %q  category %q  %s\n", info.index, info.cid, info.name,
                   info.category, cardinality);
   }
