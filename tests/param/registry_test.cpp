@@ -22,7 +22,8 @@ class RegistryTest : public ::testing::Test {
 
 TEST_F(RegistryTest, KeepsRegistrationOrder) {
   ASSERT_FALSE(registry_->Add(mix_, frequency_));
-  ASSERT_FALSE(registry_->Add(program_));
+  const std::vector<std::shared_ptr<Parameter>> more = {program_};
+  ASSERT_FALSE(registry_->Add(more));
   EXPECT_EQ(registry_->Count(), 3);
   EXPECT_EQ(registry_->All(),
             (std::vector<Parameter*>{mix_.get(), frequency_.get(), program_.get()}));

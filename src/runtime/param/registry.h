@@ -28,9 +28,9 @@ class Registry {
   // fails with "parameter ID already registered: <ID>"; the parameters before
   // it stay registered, it and those after it are not registered.
   Error Add(std::span<const std::shared_ptr<Parameter>> params);
-  template <class... Params>
-  requires(sizeof...(Params) > 0) Error Add(const std::shared_ptr<Params>&... params) {
-    const std::shared_ptr<Parameter> list[] = {params...};
+  template <class... More>
+  Error Add(const std::shared_ptr<Parameter>& first, const More&... more) {
+    const std::shared_ptr<Parameter> list[] = {first, more...};
     return Add(std::span<const std::shared_ptr<Parameter>>(list));
   }
 
