@@ -28,11 +28,11 @@ class RenderingBuffer {
 
  private:
   std::span<uint8_t> buf_;
-  std::span<uint8_t> start_;
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;
   int64_t elementStride_ = 0;
+  // Where row 0 begins: 0 for a positive stride, (height - 1) x |stride| for a negative one.
   int64_t startOffset_ = 0;
 };
 

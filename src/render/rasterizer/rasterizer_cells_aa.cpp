@@ -1,0 +1,309 @@
+#include "render/rasterizer/rasterizer_cells_aa.h"
+
+#include <algorithm>
+
+#include "render/rasterizer/sort_cells.h"
+
+namespace orvane::render {
+namespace {
+
+constexpr int64_t kCellNone = 0x7FFFFFFF;
+constexpr int64_t kBoxMin = 0x7FFFFFFF;
+constexpr int64_t kBoxMax = -0x80000000LL;
+// Subpixel coordinates are clamped to this magnitude (about 8.4 million pixels).
+constexpr int64_t kCoordLimit = 0x7FFFFFFF;
+// Lines at least this wide (16384 pixels) are split in halves so the products stay small.
+constexpr int64_t kDxLimit = 16384LL << kPolySubpixelShift;
+
+int64_t clampCoord(int64_t v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
+
+// Floor division with its non-negative remainder.
+void floorDivMod(int64_t p, int64_t d, int64_t& quot, int64_t& rem) {
+  quot = p / d;
+  rem = p % d;
+  if (rem < 0) {
+    quot -= 1;
+    rem += d;
+  }
+}
+
+}  // namespace
+
+RasterizerCellsAASimple::RasterizerCellsAASimple(uint32_t cellBlockLimit)
+    : cellBlockLimit_(cellBlockLimit) {
+  Reset();
+}
+
+RasterizerCellsAASimple::~RasterizerCellsAASimple() = default;
+
+void RasterizerCellsAASimple::Reset() {
+  numCells_ = 0;
+  currBlock_ = 0;
+  currCell_ = CellAA{kCellNone, kCellNone, 0, 0};
+  styleCell_ = CellAA{kCellNone, kCellNone, 0, 0};
+  sorted_ = false;
+  minX_ = kBoxMin;
+  minY_ = kBoxMin;
+  maxX_ = kBoxMax;
+  maxY_ = kBoxMax;
+}
+
+void RasterizerCellsAASimple::widenBox(int64_t x, int64_t y) {
+  minX_ = std::min(minX_, x);
+  minY_ = std::min(minY_, y);
+  maxX_ = std::max(maxX_, x);
+  maxY_ = std::max(maxY_, y);
+}
+
+void RasterizerCellsAASimple::addCurrCell() {
+  if ((currCell_.Area | currCell_.Cover) == 0) return;
+  const uint32_t block = numCells_ >> kCellBlockShift;
+  if ((numCells_ & kCellBlockMask) == 0 && block >= numBlocks_) {
+    if (numBlocks_ >= cellBlockLimit_) return;  // the store is full: the cell is dropped
+    if (numBlocks_ >= maxBlocks_) {
+      maxBlocks_ += kCellBlockPool;
+      cells_.resize(maxBlocks_);
+    }
+    cells_[numBlocks_] = std::make_unique<CellAA[]>(kCellBlockSize);
+    ++numBlocks_;
+  }
+  currBlock_ = block;
+  cells_[block][numCells_ & kCellBlockMask] = currCell_;
+  ++numCells_;
+  widenBox(currCell_.X, currCell_.Y);
+}
+
+void RasterizerCellsAASimple::setCurrCell(int64_t x, int64_t y) {
+  if (currCell_.X != x || currCell_.Y != y) {
+    addCurrCell();
+    currCell_ = CellAA{x, y, 0, 0};
+  }
+}
+
+void RasterizerCellsAASimple::renderHLine(int64_t ey, int64_t x1, int64_t y1, int64_t x2,
+                                          int64_t y2) {
+  int64_t ex1 = x1 >> kPolySubpixelShift;
+  const int64_t ex2 = x2 >> kPolySubpixelShift;
+  const int64_t fx1 = x1 & kPolySubpixelMask;
+  const int64_t fx2 = x2 & kPolySubpixelMask;
+
+  // A horizontal piece adds nothing but moves to its end cell.
+  if (y1 == y2) {
+    setCurrCell(ex2, ey);
+    return;
+  }
+  // Everything inside one cell.
+  if (ex1 == ex2) {
+    const int64_t delta = y2 - y1;
+    currCell_.Cover += delta;
+    currCell_.Area += (fx1 + fx2) * delta;
+    return;
+  }
+
+  // Runs over several cells.
+  int64_t p = (kPolySubpixelScale - fx1) * (y2 - y1);
+  int64_t first = kPolySubpixelScale;
+  int64_t incr = 1;
+  int64_t dx = x2 - x1;
+  if (dx < 0) {
+    p = fx1 * (y2 - y1);
+    first = 0;
+    incr = -1;
+    dx = -dx;
+  }
+  int64_t delta;
+  int64_t mod;
+  floorDivMod(p, dx, delta, mod);
+  currCell_.Cover += delta;
+  currCell_.Area += (fx1 + first) * delta;
+  ex1 += incr;
+  setCurrCell(ex1, ey);
+  y1 += delta;
+
+  if (ex1 != ex2) {
+    int64_t lift;
+    int64_t rem;
+    floorDivMod(kPolySubpixelScale * (y2 - y1 + delta), dx, lift, rem);
+    mod -= dx;
+    while (ex1 != ex2) {
+      delta = lift;
+      mod += rem;
+      if (mod >= 0) {
+        mod -= dx;
+        delta += 1;
+      }
+      currCell_.Cover += delta;
+      currCell_.Area += kPolySubpixelScale * delta;
+      y1 += delta;
+      ex1 += incr;
+      setCurrCell(ex1, ey);
+    }
+  }
+  delta = y2 - y1;
+  currCell_.Cover += delta;
+  currCell_.Area += (fx2 + kPolySubpixelScale - first) * delta;
+}
+
+void RasterizerCellsAASimple::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  x1 = clampCoord(x1);
+  y1 = clampCoord(y1);
+  x2 = clampCoord(x2);
+  y2 = clampCoord(y2);
+
+  const int64_t dx = x2 - x1;
+  if (dx >= kDxLimit || dx <= -kDxLimit) {
+    const int64_t cx = (x1 + x2) >> 1;
+    const int64_t cy = (y1 + y2) >> 1;
+    Line(x1, y1, cx, cy);
+    Line(cx, cy, x2, y2);
+    return;
+  }
+
+  const int64_t ex1 = x1 >> kPolySubpixelShift;
+  const int64_t ex2 = x2 >> kPolySubpixelShift;
+  int64_t ey1 = y1 >> kPolySubpixelShift;
+  const int64_t ey2 = y2 >> kPolySubpixelShift;
+  const int64_t fy1 = y1 & kPolySubpixelMask;
+  const int64_t fy2 = y2 & kPolySubpixelMask;
+  widenBox(ex1, ey1);
+  widenBox(ex2, ey2);
+
+  setCurrCell(ex1, ey1);
+
+  // Everything on one row.
+  if (ey1 == ey2) {
+    renderHLine(ey1, x1, fy1, x2, fy2);
+    return;
+  }
+
+  int64_t dy = y2 - y1;
+  int64_t first = kPolySubpixelScale;
+  int64_t incr = 1;
+  if (dy < 0) {
+    first = 0;
+    incr = -1;
+  }
+
+  // A vertical line needs no horizontal walk: one cell per row.
+  if (dx == 0) {
+    const int64_t twoFx = (x1 & kPolySubpixelMask) << 1;
+    int64_t delta = first - fy1;
+    currCell_.Cover += delta;
+    currCell_.Area += twoFx * delta;
+    ey1 += incr;
+    setCurrCell(ex1, ey1);
+    delta = first + first - kPolySubpixelScale;
+    const int64_t area = twoFx * delta;
+    while (ey1 != ey2) {
+      currCell_.Cover = delta;
+      currCell_.Area = area;
+      ey1 += incr;
+      setCurrCell(ex1, ey1);
+    }
+    delta = fy2 - kPolySubpixelScale + first;
+    currCell_.Cover += delta;
+    currCell_.Area += twoFx * delta;
+    return;
+  }
+
+  // Several rows: each row's piece is rendered as a horizontal line.
+  int64_t p = (kPolySubpixelScale - fy1) * dx;
+  if (dy < 0) {
+    p = fy1 * dx;
+    dy = -dy;
+  }
+  int64_t delta;
+  int64_t mod;
+  floorDivMod(p, dy, delta, mod);
+  int64_t xFrom = x1 + delta;
+  renderHLine(ey1, x1, fy1, xFrom, first);
+  ey1 += incr;
+  setCurrCell(xFrom >> kPolySubpixelShift, ey1);
+
+  if (ey1 != ey2) {
+    int64_t lift;
+    int64_t rem;
+    floorDivMod(kPolySubpixelScale * dx, dy, lift, rem);
+    mod -= dy;
+    while (ey1 != ey2) {
+      delta = lift;
+      mod += rem;
+      if (mod >= 0) {
+        mod -= dy;
+        delta += 1;
+      }
+      const int64_t xTo = xFrom + delta;
+      renderHLine(ey1, xFrom, kPolySubpixelScale - first, xTo, first);
+      xFrom = xTo;
+      ey1 += incr;
+      setCurrCell(xFrom >> kPolySubpixelShift, ey1);
+    }
+  }
+  renderHLine(ey1, xFrom, kPolySubpixelScale - first, x2, fy2);
+}
+
+template <class Fn>
+void RasterizerCellsAASimple::forEachCell(Fn&& fn) const {
+  const uint32_t fullBlocks = numCells_ >> kCellBlockShift;
+  for (uint32_t b = 0; b < fullBlocks; ++b) {
+    const CellAA* block = cells_[b].get();
+    for (uint32_t i = 0; i < kCellBlockSize; ++i) fn(&block[i]);
+  }
+  const uint32_t tail = numCells_ & kCellBlockMask;
+  if (tail != 0) {
+    const CellAA* block = cells_[fullBlocks].get();
+    for (uint32_t i = 0; i < tail; ++i) fn(&block[i]);
+  }
+}
+
+void RasterizerCellsAASimple::SortCells() {
+  if (sorted_) return;
+  addCurrCell();
+  // The flushed cell must not be added again by a later flush.
+  currCell_ = CellAA{kCellNone, kCellNone, 0, 0};
+
+  if (numCells_ == 0 || maxY_ < minY_) {
+    sortedY_.clear();
+    sortedCells_.clear();
+    sorted_ = true;
+    return;
+  }
+
+  const size_t rows = static_cast<size_t>(maxY_ - minY_ + 1);
+  countsScratch_.assign(rows, 0);
+  forEachCell([&](const CellAA* cell) {
+    if (cell->Y >= minY_ && cell->Y <= maxY_) ++countsScratch_[cell->Y - minY_];
+  });
+
+  sortedY_.resize(rows);
+  uint32_t start = 0;
+  for (size_t i = 0; i < rows; ++i) {
+    sortedY_[i] = SortedY{start, countsScratch_[i]};
+    start += countsScratch_[i];
+  }
+  sortedCells_.resize(start);
+
+  writeScratch_.assign(rows, 0);
+  forEachCell([&](const CellAA* cell) {
+    if (cell->Y < minY_ || cell->Y > maxY_) return;
+    const size_t i = static_cast<size_t>(cell->Y - minY_);
+    sortedCells_[sortedY_[i].Start + writeScratch_[i]] = cell;
+    ++writeScratch_[i];
+  });
+
+  for (const SortedY& row : sortedY_) {
+    if (row.Num >= 2)
+      SortCellsByX(std::span<const CellAA*>(sortedCells_).subspan(row.Start, row.Num));
+  }
+  sorted_ = true;
+}
+
+std::span<const CellAA* const> RasterizerCellsAASimple::ScanlineCellsView(int64_t y) const {
+  if (!sorted_ || y < minY_ || y > maxY_) return {};
+  const size_t i = static_cast<size_t>(y - minY_);
+  if (i >= sortedY_.size()) return {};
+  const SortedY& row = sortedY_[i];
+  return std::span<const CellAA* const>(sortedCells_).subspan(row.Start, row.Num);
+}
+
+}  // namespace orvane::render

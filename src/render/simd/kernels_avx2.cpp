@@ -1,0 +1,157 @@
+// The "avx2" table: AVX2 fills, solid runs, mask copies and grey conversion; lines, colour runs,
+// premultiplication and source-over come from the SSE4.1 tier. Every function that uses AVX2
+// carries the target attribute, so this file builds without processor flags; the table is only
+// chosen on processors with AVX2. Arithmetic as in the SSE4.1 tier.
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "render/simd/kernel_table.h"
+#include "render/simd/portable_rules.h"
+#include "render/simd/shared_kernels.h"
+
+#define ORVANE_AVX2 __attribute__((target("avx2")))
+
+namespace orvane::render {
+namespace {
+
+ORVANE_AVX2 inline __m128i mul16x8(__m128i a, __m128i b) {
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+ORVANE_AVX2 inline __m256i mul16x16(__m256i a, __m256i b) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+ORVANE_AVX2 inline __m256i lerp16x16(__m256i p, __m256i q, __m256i alpha) {
+  const __m256i d = _mm256_sub_epi16(q, p);
+  return _mm256_add_epi16(p, _mm256_sign_epi16(mul16x16(_mm256_abs_epi16(d), alpha), d));
+}
+
+// Lerps the four pixels at dst toward q by the per-channel alphas.
+ORVANE_AVX2 inline void lerp4(uint8_t* dst, __m256i q, __m256i alpha) {
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+  const __m256i r = lerp16x16(_mm256_cvtepu8_epi16(d), q, alpha);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                   _mm_packus_epi16(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1)));
+}
+
+ORVANE_AVX2 void fillAvx2(uint8_t* dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int count) {
+  const uint8_t px[4] = {r, g, b, a};
+  int32_t word;
+  std::memcpy(&word, px, 4);
+  const __m256i v = _mm256_set1_epi32(word);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i), v);
+  for (; i < count; ++i) std::memcpy(dst + 4 * i, px, 4);
+}
+
+ORVANE_AVX2 void blendSolidStraight(uint8_t* dst, const uint8_t* covers, int count, uint8_t r,
+                                    uint8_t g, uint8_t b, uint8_t a) {
+  const __m256i q = _mm256_setr_epi16(r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255);
+  const __m128i av = _mm_set1_epi16(a);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i cv =
+        _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(covers + i)));
+    const __m128i alpha = mul16x8(cv, av);
+    // Each pixel's alpha over its four channels: pixels 0-3, then 4-7.
+    const __m128i x0 = _mm_unpacklo_epi16(alpha, alpha);
+    const __m128i x1 = _mm_unpackhi_epi16(alpha, alpha);
+    const __m256i a0 = _mm256_set_m128i(_mm_unpackhi_epi32(x0, x0), _mm_unpacklo_epi32(x0, x0));
+    const __m256i a1 = _mm256_set_m128i(_mm_unpackhi_epi32(x1, x1), _mm_unpacklo_epi32(x1, x1));
+    lerp4(dst + 4 * i, q, a0);
+    lerp4(dst + 4 * i + 16, q, a1);
+  }
+  for (; i < count; ++i) portable::BlendSolidPixel(dst + 4 * i, covers[i], r, g, b, a, false);
+}
+
+void blendSolidHspanAvx2(uint8_t* dst, const uint8_t* covers, int count, uint8_t r, uint8_t g,
+                         uint8_t b, uint8_t a, bool premulSrc) {
+  if (premulSrc) {
+    portable::BlendSolidHspanRGBA(dst, covers, count, r, g, b, a, true);
+    return;
+  }
+  if (a == 0) return;
+  blendSolidStraight(dst, covers, count, r, g, b, a);
+}
+
+void blendHlineAvx2(uint8_t* dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t cover,
+                    int count, bool premulSrc) {
+  if (premulSrc) {
+    portable::BlendHlineRGBA(dst, r, g, b, a, cover, count, true);
+    return;
+  }
+  const unsigned alpha = Multiply(a, cover);
+  if (alpha == 0) return;
+  if (alpha == 255) {
+    fillAvx2(dst, r, g, b, a, count);
+    return;
+  }
+  Sse41BlendLineStraight(dst, r, g, b, alpha, count);
+}
+
+ORVANE_AVX2 void copyMaskAvx2(uint8_t* dst, const uint8_t* src, int count) {
+  if (count > 128) {
+    std::memmove(dst, src, static_cast<size_t>(count));
+    return;
+  }
+  int i = 0;
+  for (; i + 32 <= count; i += 32) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+  }
+  for (; i < count; ++i) dst[i] = src[i];
+}
+
+ORVANE_AVX2 void grayFromRgbAvx2(uint8_t* dst, const uint8_t* src, int count) {
+  // Each 128-bit lane gathers R, G and B of four 3-byte pixels into 16-bit lanes.
+  const __m256i maskR =
+      _mm256_setr_epi8(0, -1, 3, -1, 6, -1, 9, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1, 3, -1, 6,
+                       -1, 9, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i maskG =
+      _mm256_setr_epi8(1, -1, 4, -1, 7, -1, 10, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, -1, 4, -1, 7,
+                       -1, 10, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i maskB =
+      _mm256_setr_epi8(2, -1, 5, -1, 8, -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, -1, 5, -1, 8,
+                       -1, 11, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i wr = _mm256_set1_epi16(77), wg = _mm256_set1_epi16(150), wb = _mm256_set1_epi16(29);
+  int i = 0;
+  // The upper load reads 16 bytes from pixel i + 4: it needs two pixels beyond the eight.
+  for (; i + 10 <= count; i += 8) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * i));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * i + 12));
+    const __m256i s = _mm256_set_m128i(hi, lo);
+    __m256i sum = _mm256_mullo_epi16(_mm256_shuffle_epi8(s, maskR), wr);
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(_mm256_shuffle_epi8(s, maskG), wg));
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(_mm256_shuffle_epi8(s, maskB), wb));
+    const __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(sum, 8), _mm256_setzero_si256());
+    const int32_t out0 = _mm_cvtsi128_si32(_mm256_castsi256_si128(v));
+    const int32_t out1 = _mm_cvtsi128_si32(_mm256_extracti128_si256(v, 1));
+    std::memcpy(dst + i, &out0, 4);
+    std::memcpy(dst + i + 4, &out1, 4);
+  }
+  for (; i < count; ++i) dst[i] = portable::Gray(src + 3 * i);
+}
+
+}  // namespace
+
+const KernelTable& Avx2Kernels() {
+  static const KernelTable table = {
+      "avx2",
+      fillAvx2,
+      copyMaskAvx2,
+      grayFromRgbAvx2,
+      blendSolidHspanAvx2,
+      blendHlineAvx2,
+      Sse41Kernels().blendColorHspanRGBA,
+      Sse41Kernels().premultiplyRGBA,
+      portable::DemultiplyRGBA,
+      Sse41Kernels().compSrcOverHspanRGBA,
+  };
+  return table;
+}
+
+}  // namespace orvane::render
