@@ -1,0 +1,66 @@
+#include "runtime/process/context.h"
+
+#include <utility>
+
+#include "runtime/param/registry.h"
+
+namespace orvane::process {
+
+namespace {
+
+constexpr size_t kSampleScratchCapacity = 32;
+constexpr size_t kEventScratchCapacity = 64;
+
+}  // namespace
+
+Context::Context(int32_t maxBlockSize, std::shared_ptr<param::Registry> params)
+    : maxBlockSize(maxBlockSize),
+      workBuffer(maxBlockSize > 0 ? static_cast<size_t>(maxBlockSize) : 0),
+      tempBuffer(maxBlockSize > 0 ? static_cast<size_t>(maxBlockSize) : 0),
+      params(std::move(params)),
+      changes(ChangeStore::CapacityFor(maxBlockSize)) {
+  sampleIn.reserve(kSampleScratchCapacity);
+  sampleOut.reserve(kSampleScratchCapacity);
+  eventScratch.reserve(kEventScratchCapacity);
+  dispatchScratch.reserve(kEventScratchCapacity);
+}
+
+Context::~Context() = default;
+
+void Context::Prepare(double sampleRate) {
+  SampleRate = sampleRate;
+  changes.Reset();
+  eventBuffer.ClearAll();
+  Input.clear();
+  Output.clear();
+  if (Buses) Buses->ClearChannels();
+}
+
+int32_t Context::NumSamples() const {
+  if (hasNumSamples) return numSamples;
+  if (!Input.empty() && !Input.front().empty()) return static_cast<int32_t>(Input.front().size());
+  if (!Output.empty()) return static_cast<int32_t>(Output.front().size());
+  return 0;
+}
+
+void Context::SetNumSamples(int32_t n) {
+  numSamples = n > 0 ? n : 0;
+  hasNumSamples = true;
+}
+
+void Context::AddParameterChange(uint32_t id, double value, int32_t offset) {
+  changes.Add(id, value, offset);
+}
+
+void Context::ApplyParameterChange(const ParameterChange& change) const {
+  if (!params) return;
+  if (param::Parameter* parameter = params->Get(change.ParamID)) {
+    parameter->SetNormalized(change.Value);
+  }
+}
+
+std::unique_ptr<Context> NewContext(int32_t maxBlockSize, std::shared_ptr<param::Registry> params) {
+  return std::make_unique<Context>(maxBlockSize, std::move(params));
+}
+
+}  // namespace orvane::process
