@@ -1,0 +1,64 @@
+#include "runtime/component/process_resources.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "runtime/midi/event_queue.h"
+#include "runtime/plugin/capabilities.h"
+
+namespace orvane::component {
+
+namespace {
+
+// Per-bus chunk views like the context's own: a snapshot of the bus and room for its channels.
+// Returns the channels of all of them.
+size_t sizeChunkBuses(const std::vector<process::BusBuffers>& busViews,
+                      std::vector<process::BusBuffers>& chunkBuses) {
+  size_t channels = 0;
+  chunkBuses.reserve(busViews.size());
+  for (const process::BusBuffers& view : busViews) {
+    process::BusBuffers chunk;
+    chunk.BusInfo = view.BusInfo;
+    chunk.Channels.reserve(view.Channels.capacity());
+    channels += view.Channels.capacity();
+    chunkBuses.push_back(std::move(chunk));
+  }
+  return channels;
+}
+
+}  // namespace
+
+std::unique_ptr<processResources> newInitialResources(int32_t maxBlockSize,
+                                                      std::shared_ptr<param::Registry> registry) {
+  auto resources = std::make_unique<processResources>();
+  resources->context = process::NewContext(maxBlockSize, std::move(registry));
+  resources->blockEvents.reserve(midi::EventQueue::kDefaultCapacity);
+  return resources;
+}
+
+std::unique_ptr<processResources> newSetupResources(
+    int32_t maxBlockSize, std::shared_ptr<param::Registry> registry,
+    std::shared_ptr<bus::Configuration> busConfig,
+    plugin::OutputEventCapacityProvider* capacityProvider) {
+  auto resources = newInitialResources(maxBlockSize, std::move(registry));
+  if (!busConfig) return resources;
+
+  process::Context& context = *resources->context;
+  const process::MultiBusContext& buses = process::NewMultiBusContext(context, busConfig);
+  resources->chunkInput.reserve(sizeChunkBuses(buses.InputBuses, resources->chunkInputBuses));
+  resources->chunkOutput.reserve(sizeChunkBuses(buses.OutputBuses, resources->chunkOutputBuses));
+
+  resources->noteOutputBus = busConfig->GetBusInfo(bus::kEvent, bus::kOutput, 0);
+  if (resources->noteOutputBus) {
+    size_t capacity = kMinOutputEventCapacity;
+    if (capacityProvider != nullptr) {
+      const int32_t wanted = capacityProvider->OutputEventCapacity(maxBlockSize);
+      if (wanted > 0) capacity = std::max(capacity, static_cast<size_t>(wanted));
+      context.Events().ReserveOutputEvents(capacity);
+    }
+    resources->outputEvents.reserve(capacity);
+  }
+  return resources;
+}
+
+}  // namespace orvane::component
