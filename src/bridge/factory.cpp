@@ -4,6 +4,7 @@
 #include <new>
 
 #include "bridge/fault_guard.h"
+#include "bridge/instance.h"
 #include "bridge/text_fields.h"
 #include "runtime/plugin/class_registry.h"
 #include "vst3/iids.h"
@@ -90,12 +91,9 @@ vst3::tresult factory_getClassInfo(vst3::IPluginFactory*, vst3::int32 index,
   });
 }
 
-vst3::tresult factory_createInstance(vst3::IPluginFactory*, vst3::FIDString, vst3::FIDString,
-                                     void** obj) {
-  if (obj == nullptr) return vst3::kInvalidArgument;
-  *obj = nullptr;
-  // Instances are not offered by this module yet.
-  return vst3::kNoInterface;
+vst3::tresult factory_createInstance(vst3::IPluginFactory*, vst3::FIDString cid,
+                                     vst3::FIDString iid, void** obj) {
+  return createInstance(cid, iid, obj);
 }
 
 constexpr vst3::IPluginFactoryVtbl kFactoryVtbl = {

@@ -125,16 +125,6 @@ TEST_F(FactoryTest, AnswersQueryInterfaceForItsOwnInterfacesOnly) {
   }
 }
 
-TEST_F(FactoryTest, CreateInstanceAnswersNoInterfaceCleanly) {
-  auto [cid, err] = ParseHexID("98B73B3D2A394A928FE5B2D93B61FAD8");
-  ASSERT_FALSE(err);
-  void* obj = reinterpret_cast<void*>(0x1);
-  EXPECT_EQ(
-      factory->lpVtbl->createInstance(factory, cid.data(), vst3::kIID_IComponent.data(), &obj),
-      vst3::kNoInterface);
-  EXPECT_EQ(obj, nullptr);
-}
-
 TEST(Bundle, ModuleInfoListsTheSameClasses) {
   std::ifstream file(std::string(ORVANE_BUNDLE_DIR) + "/Contents/Resources/moduleinfo.json");
   ASSERT_TRUE(file) << "moduleinfo.json is missing";
