@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake ninja-build pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libxcb1-dev libpng-dev zlib1g-dev libfreetype-dev fonts-liberation2
+  libxcb1-dev libxcb-xtest0-dev libpng-dev zlib1g-dev libfreetype-dev fonts-liberation2
   libsndfile1-dev xvfb xdotool
   clang libclang-rt-14-dev libcairo2-dev
 )
