@@ -1,0 +1,200 @@
+// The lower renderer end to end: outlines rasterised, swept into a scanline, clipped by the base
+// renderer and blended by the pixel formats.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "coverage_capture.h"
+#include "render/pixfmt/pixfmt_alpha_blend_rgba.h"
+#include "render/rasterizer/rasterizer_scanline_aa.h"
+#include "render/renderer/renderer_base.h"
+#include "render/renderer/renderer_scanline.h"
+#include "render/scanline/scanline_u8.h"
+
+namespace orvane::render {
+namespace {
+
+using testing::AddPolygon;
+using testing::Pt;
+using testing::Rect;
+
+// A w x h target inside a larger allocation: guard bytes before and after the pixels and padding
+// at the end of every row must never be written.
+class GuardedTarget {
+ public:
+  static constexpr size_t kGuard = 64;
+  static constexpr int kRowPad = 8;
+  static constexpr uint8_t kGuardByte = 0xA5;
+
+  GuardedTarget(int w, int h)
+      : w_(w),
+        h_(h),
+        stride_(w * 4 + kRowPad),
+        bytes_(kGuard + static_cast<size_t>(stride_) * h + kGuard, kGuardByte) {
+    for (int y = 0; y < h; ++y) std::fill_n(pixel(0, y), w * 4, uint8_t{0});
+    rbuf_.Attach(std::span<uint8_t>(bytes_).subspan(kGuard, static_cast<size_t>(stride_) * h), w, h,
+                 stride_);
+  }
+
+  const RenderingBuffer& Rbuf() const { return rbuf_; }
+  Rgba8 At(int x, int y) const {
+    const uint8_t* p = bytes_.data() + kGuard + static_cast<size_t>(y) * stride_ + 4 * x;
+    return Rgba8{p[0], p[1], p[2], p[3]};
+  }
+  // Whether every byte outside the pixels still holds the guard value.
+  bool GuardsIntact() const {
+    for (size_t i = 0; i < bytes_.size(); ++i) {
+      const bool inPixels = i >= kGuard && i < kGuard + static_cast<size_t>(stride_) * h_ &&
+                            static_cast<int>((i - kGuard) % stride_) < w_ * 4;
+      if (!inPixels && bytes_[i] != kGuardByte) return false;
+    }
+    return true;
+  }
+
+ private:
+  uint8_t* pixel(int x, int y) {
+    return bytes_.data() + kGuard + static_cast<size_t>(y) * stride_ + 4 * x;
+  }
+  int w_, h_, stride_;
+  std::vector<uint8_t> bytes_;
+  RenderingBuffer rbuf_;
+};
+
+void fill(PixelFormat& pf, const std::vector<std::vector<Pt>>& contours, Rgba8 c,
+          FillingRule rule = FillNonZero) {
+  RasterizerScanlineAA ras;
+  ras.SetFillingRule(rule);
+  for (const auto& contour : contours) AddPolygon(ras, contour);
+  RendererBase base(pf);
+  RendererScanlineAASolid ren(base, c);
+  ScanlineU8 sl;
+  RenderScanlines(ras, sl, ren);
+}
+
+TEST(RenderPipeline, PixelAlignedRectangleWritesTheColourExactly) {
+  for (FillingRule rule : {FillNonZero, FillEvenOdd}) {
+    SCOPED_TRACE(rule == FillNonZero ? "non-zero" : "even-odd");
+    GuardedTarget target(12, 9);
+    PixFmtRGBA32Plain pf(target.Rbuf());
+    const Rgba8 c{10, 200, 30, 255};
+    fill(pf, {Rect(2, 3, 7, 8)}, c, rule);
+    for (int y = 0; y < 9; ++y) {
+      for (int x = 0; x < 12; ++x) {
+        const bool inside = x >= 2 && x < 7 && y >= 3 && y < 8;
+        EXPECT_EQ(target.At(x, y), inside ? c : Rgba8{}) << x << "," << y;
+      }
+    }
+    EXPECT_TRUE(target.GuardsIntact());
+  }
+}
+
+TEST(RenderPipeline, HalfPixelEdgeBlendsHalfTheColour) {
+  GuardedTarget target(6, 3);
+  PixFmtRGBA32Plain pf(target.Rbuf());
+  fill(pf, {Rect(1.5, 0, 4, 3)}, Rgba8{255, 0, 0, 255});
+  for (int y = 0; y < 3; ++y) {
+    EXPECT_EQ(target.At(0, y), Rgba8{});
+    // Straight red at coverage 128 over transparent black stays pure red with alpha 128.
+    EXPECT_EQ(target.At(1, y), (Rgba8{255, 0, 0, 128}));
+    EXPECT_EQ(target.At(2, y), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(target.At(4, y), Rgba8{});
+  }
+}
+
+TEST(RenderPipeline, ShapesOutsideTheTargetDrawOnlyInside) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Pt>> shape;
+    // The rectangle of fully covered target pixels (inclusive), or none when x1 > x2.
+    int x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {"across the left edge", {Rect(-30, 2, 3, 5)}, 0, 2, 2, 4},
+      {"across the right edge", {Rect(7, 2, 300, 5)}, 7, 2, 9, 4},
+      {"across the top edge", {Rect(2, -50, 5, 3)}, 2, 0, 4, 2},
+      {"across the bottom edge", {Rect(2, 6, 5, 80)}, 2, 6, 4, 7},
+      {"covering everything", {Rect(-1000, -1000, 1000, 1000)}, 0, 0, 9, 7},
+      {"wholly left", {Rect(-20, 0, -2, 8)}, 1, 0, 0, -1},
+      {"wholly right", {Rect(10, 0, 40, 8)}, 1, 0, 0, -1},
+      {"wholly below", {Rect(0, 8, 10, 40)}, 1, 0, 0, -1},
+      {"wholly above", {Rect(0, -9, 10, 0)}, 1, 0, 0, -1},
+  };
+  const Rgba8 c{1, 2, 3, 255};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    GuardedTarget straight(10, 8);
+    GuardedTarget premul(10, 8);
+    PixFmtRGBA32Plain pf(straight.Rbuf());
+    PixFmtRGBA32Pre pfPre(premul.Rbuf());
+    fill(pf, k.shape, c);
+    fill(pfPre, k.shape, c);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 10; ++x) {
+        const bool inside = x >= k.x1 && x <= k.x2 && y >= k.y1 && y <= k.y2;
+        EXPECT_EQ(straight.At(x, y), inside ? c : Rgba8{}) << x << "," << y;
+        EXPECT_EQ(premul.At(x, y), inside ? c : Rgba8{}) << x << "," << y;
+      }
+    }
+    EXPECT_TRUE(straight.GuardsIntact());
+    EXPECT_TRUE(premul.GuardsIntact());
+  }
+}
+
+TEST(RenderPipeline, AntiAliasedShapeAcrossEveryEdgeStaysInside) {
+  GuardedTarget target(16, 16);
+  PixFmtRGBA32Plain pf(target.Rbuf());
+  // A rotated square larger than the target with fractional corners.
+  fill(pf, {{{8.3, -10.7}, {26.9, 8.1}, {8.2, 26.6}, {-10.4, 7.9}}}, Rgba8{90, 80, 70, 200});
+  EXPECT_EQ(target.At(8, 8), (Rgba8{90, 80, 70, 200}));
+  EXPECT_TRUE(target.GuardsIntact());
+}
+
+// A generator that colours each pixel by its position.
+class PositionColors final : public SpanGenerator {
+ public:
+  void Prepare() override { ++prepared; }
+  void Generate(std::span<Rgba8> colors, int x, int y, int len) override {
+    for (int i = 0; i < len; ++i) {
+      colors[i] = Rgba8{static_cast<uint8_t>(x + i), static_cast<uint8_t>(y), 0, 255};
+    }
+  }
+  int prepared = 0;
+};
+
+TEST(RenderPipeline, SpanGeneratorColoursAreBlendedPerPixel) {
+  GuardedTarget target(8, 4);
+  PixFmtRGBA32Pre pf(target.Rbuf());
+  RendererBase base(pf);
+  RasterizerScanlineAA ras;
+  AddPolygon(ras, Rect(-2, 1, 6, 3));
+  ScanlineU8 sl;
+  SpanAllocator alloc;
+  PositionColors gen;
+  RenderScanlinesAA(ras, sl, base, alloc, gen);
+  EXPECT_EQ(gen.prepared, 1);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool inside = x < 6 && y >= 1 && y < 3;
+      const Rgba8 want =
+          inside ? Rgba8{static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0, 255} : Rgba8{};
+      EXPECT_EQ(target.At(x, y), want) << x << "," << y;
+    }
+  }
+  EXPECT_TRUE(target.GuardsIntact());
+}
+
+TEST(RenderPipeline, RejectedClipBoxDrawsNothing) {
+  GuardedTarget target(1, 10);
+  PixFmtRGBA32Plain pf(target.Rbuf());
+  RendererBase base(pf);
+  EXPECT_FALSE(base.ClipBox(0, 0, 1, 10));
+  RasterizerScanlineAA ras;
+  AddPolygon(ras, Rect(0, 0, 1, 10));
+  RendererScanlineAASolid ren(base, Rgba8{0, 0, 0, 255});
+  ScanlineU8 sl;
+  RenderScanlines(ras, sl, ren);
+  for (int y = 0; y < 10; ++y) EXPECT_EQ(target.At(0, y), Rgba8{});
+}
+
+}  // namespace
+}  // namespace orvane::render
