@@ -1,10 +1,12 @@
 // orvane-host: a small VST3 host for the command line.
-//   orvane-host list BUNDLE     factory information and every class
+//   orvane-host list BUNDLE           factory information and every class
+//   orvane-host info BUNDLE [CLASS]   buses, parameters and programs of a class
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "base/format.h"
+#include "instance.h"
 #include "module.h"
 #include "vst3/factory.h"
 
@@ -15,7 +17,9 @@ using orvane::base::Format;
 int usage() {
   std::fputs(
       "usage: orvane-host COMMAND ...\n"
-      "  list BUNDLE    show the factory information and every class\n",
+      "  list BUNDLE           show the factory information and every class\n"
+      "  info BUNDLE [CLASS]   show the buses, parameters and programs of a class\n"
+      "                        (CLASS: name, index or 32-hex class ID; default: the first)\n",
       stderr);
   return 2;
 }
@@ -49,11 +53,66 @@ int list(const std::string& bundle) {
   return 0;
 }
 
+std::string flagNames(int32_t flags) {
+  using orvane::vst3::ParameterInfo;
+  std::string names;
+  const std::pair<int32_t, const char*> known[] = {
+      {ParameterInfo::kCanAutomate, "kCanAutomate"},
+      {ParameterInfo::kIsReadOnly, "kIsReadOnly"},
+      {ParameterInfo::kIsWrapAround, "kIsWrapAround"},
+      {ParameterInfo::kIsList, "kIsList"},
+      {ParameterInfo::kIsHidden, "kIsHidden"},
+      {ParameterInfo::kIsProgramChange, "kIsProgramChange"},
+      {ParameterInfo::kIsBypass, "kIsBypass"}};
+  for (const auto& [bit, name] : known) {
+    if (flags & bit) names += names.empty() ? name : std::string("|") + name;
+  }
+  return names.empty() ? "none" : names;
+}
+
+int info(const std::string& bundle, const std::string& selector) {
+  auto [module, err] = orvane::host::Module::Load(bundle);
+  if (err) return fail(err);
+  auto [instance, instanceErr] = orvane::host::Instance::Create(*module, selector);
+  if (instanceErr) return fail(instanceErr);
+  const auto& chosen = instance->Class();
+  std::string out = Format("Class:   [%d] %s  %q\n", chosen.index, chosen.cid, chosen.name);
+  out += "Buses:\n";
+  for (const auto& bus : instance->Buses()) {
+    const bool audio = bus.mediaType == orvane::vst3::kAudio;
+    out += Format("  %s %s %d  %q  %d channels%s%s%s\n", audio ? "audio" : "event",
+                  bus.direction == orvane::vst3::kInput ? "input" : "output", bus.index, bus.name,
+                  bus.channelCount,
+                  audio ? Format(", %s", orvane::host::ArrangementName(bus.arrangement)) : "",
+                  bus.busType == orvane::vst3::kMain ? ", main" : ", aux",
+                  (bus.flags & orvane::vst3::BusInfo::kDefaultActive) ? ", active" : "");
+  }
+  out += "Parameters:\n";
+  for (const auto& parameter : instance->Parameters()) {
+    out += Format("  [%d] %q  short %q  units %q  steps %d  default %v = %q  flags %s\n",
+                  parameter.info.id, parameter.title, parameter.shortTitle, parameter.units,
+                  parameter.info.stepCount, parameter.info.defaultNormalizedValue,
+                  parameter.defaultText, flagNames(parameter.info.flags));
+  }
+  const auto lists = instance->Programs();
+  out += lists.empty() ? "Programs: none\n" : "Programs:\n";
+  for (const auto& list : lists) {
+    out += Format("  list %d %q:", list.id, list.name);
+    for (size_t i = 0; i < list.programs.size(); ++i) {
+      out += Format(" [%d] %q", i, list.programs[i]);
+    }
+    out += "\n";
+  }
+  std::fputs(out.c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string_view command = argv[1];
   if (command == "list" && argc == 3) return list(argv[2]);
+  if (command == "info" && (argc == 3 || argc == 4)) return info(argv[2], argc == 4 ? argv[3] : "");
   return usage();
 }
