@@ -1,0 +1,43 @@
+// The RGBA image samplers: nearest neighbour, bilinear, and the table-weighted 2 x 2 and
+// general ones.
+#pragma once
+
+#include "render/span/span_image_filter.h"
+
+namespace orvane::render {
+
+// The source pixel under each interpolated position (no half-pixel correction).
+class SpanImageFilterRGBANN final : public SpanImageFilter {
+ public:
+  SpanImageFilterRGBANN(imagePixelFormat& src, SpanInterpolatorLinear& inter)
+      : SpanImageFilter(src, inter, nullptr) {}
+  void Generate(std::span<Rgba8> colors, int x, int y) override;
+};
+
+// Weights the four pixels around each position by their overlap, in 1/256 pixel.
+class SpanImageFilterRGBABilinear final : public SpanImageFilter {
+ public:
+  SpanImageFilterRGBABilinear(imagePixelFormat& src, SpanInterpolatorLinear& inter)
+      : SpanImageFilter(src, inter, nullptr) {}
+  void Generate(std::span<Rgba8> colors, int x, int y) override;
+};
+
+// Weights the 2 x 2 pixels around each position with a weight table of diameter 2.
+class SpanImageFilterRGBA2x2 final : public SpanImageFilter {
+ public:
+  SpanImageFilterRGBA2x2(imagePixelFormat& src, SpanInterpolatorLinear& inter,
+                         const ImageFilterLUT& lut)
+      : SpanImageFilter(src, inter, &lut) {}
+  void Generate(std::span<Rgba8> colors, int x, int y) override;
+};
+
+// Weights the diameter x diameter pixels around each position with the weight table.
+class SpanImageFilterRGBA final : public SpanImageFilter {
+ public:
+  SpanImageFilterRGBA(imagePixelFormat& src, SpanInterpolatorLinear& inter,
+                      const ImageFilterLUT& lut)
+      : SpanImageFilter(src, inter, &lut) {}
+  void Generate(std::span<Rgba8> colors, int x, int y) override;
+};
+
+}  // namespace orvane::render
