@@ -1,5 +1,7 @@
 #include "ringmod/edition.h"
 
+#include "ringmod/processor.h"
+
 namespace orvane::ringmod {
 
 Edition::Edition(std::string id, std::string name, int32_t channels, bool installer)
@@ -11,9 +13,9 @@ plugin::Info Edition::GetInfo() const {
 }
 
 std::unique_ptr<plugin::Processor> Edition::CreateProcessor() const {
-  // The ring modulator processor is not part of the module yet; the factory
-  // does not create instances until it is.
-  return nullptr;
+  auto processor = newProcessor(channels_);
+  processor->SetInstaller(installer_);
+  return processor;
 }
 
 }  // namespace orvane::ringmod

@@ -1,0 +1,137 @@
+#include "ringmod/processor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <span>
+
+#include "base/fault.h"
+#include "runtime/bus/builder.h"
+#include "runtime/param/builder.h"
+#include "runtime/param/float_text.h"
+#include "runtime/param/frequency_parser.h"
+#include "runtime/param/registry.h"
+#include "runtime/process/context.h"
+
+namespace orvane::ringmod {
+namespace {
+
+constexpr double kDefaultSampleRate = 44100;
+
+std::shared_ptr<bus::Configuration> ringBuses(int32_t channels) {
+  return std::make_shared<bus::Configuration>(bus::NewBuilder()
+                                                  .WithAudioInput("Input", channels)
+                                                  .WithAudioOutput("Output", channels)
+                                                  .MustBuild());
+}
+
+std::shared_ptr<param::Parameter> frequencyParameter() {
+  // The lower end is 0.01 as a 32-bit float, as the parameter has always had.
+  return param::New(kFrequencyID, "Frequency")
+      .ShortName("Freq.")
+      .Range(0.01f, 1000)
+      .Logarithmic(100000)
+      .Default(programFrequencies[0])
+      .Formatter(formatFrequency, param::FrequencyParser)
+      .Build();
+}
+
+// Audio thread: out = in * carrier for `count` frames. Groups of eight frames
+// are read whole before they are written, so the compiler makes vector code of
+// them even when the host processes in place (in == out).
+void modulate(const float* in, float* out, const float* carrier, int count) {
+  constexpr int kGroup = 8;
+  int frame = 0;
+  for (; frame + kGroup <= count; frame += kGroup) {
+    float product[kGroup];
+    for (int i = 0; i < kGroup; ++i) product[i] = in[frame + i] * carrier[frame + i];
+    for (int i = 0; i < kGroup; ++i) out[frame + i] = product[i];
+  }
+  for (; frame < count; ++frame) out[frame] = in[frame] * carrier[frame];
+}
+
+// Frames of `view` that lie in [start, start + count), clipped to its length.
+int framesIn(std::span<const float> view, int start, int count) {
+  const int64_t left = static_cast<int64_t>(view.size()) - start;
+  return static_cast<int>(std::clamp<int64_t>(left, 0, count));
+}
+
+}  // namespace
+
+std::string formatFrequency(double value) {
+  if (value >= 1000) return param::FormatGeneral(value / 1000, 4) + " kHz";
+  return param::FormatGeneral(value, 4) + " Hz";
+}
+
+Processor::Processor(int32_t channels)
+    : BaseProcessor(ringBuses(channels)), frequency_(frequencyParameter()) {
+  if (Error err = GetParameters()->Add(frequency_)) {
+    base::Panic("ring modulator: add the frequency parameter: " + err.Message());
+  }
+}
+
+Error Processor::Initialize(double sampleRate, int32_t maxBlockSize) {
+  if (std::isfinite(sampleRate) && sampleRate > 0) {
+    sampleRate_.store(sampleRate, std::memory_order_relaxed);
+  }
+  return BaseProcessor::Initialize(sampleRate, maxBlockSize);
+}
+
+void Processor::ProcessAudio(process::Context& context) {
+  const float hz = static_cast<float>(frequency_->GetPlain());
+  const double rate = sampleRate_.load(std::memory_order_relaxed);
+  if (!(hz == carrierHz_) || rate != carrierRate_) {
+    carrier_.SetStep(static_cast<double>(hz) * 2 * std::numbers::pi / rate);
+    carrierHz_ = hz;
+    carrierRate_ = rate;
+  }
+
+  const size_t channels = std::min(context.Input.size(), context.Output.size());
+  const int frames = context.NumSamples();
+  for (size_t ch = channels; ch < context.Output.size(); ++ch) {
+    const std::span<float> out = context.Output[ch];
+    std::fill_n(out.data(), framesIn(out, 0, frames), 0.0f);
+  }
+
+  // The carrier turns once per frame even without channels to modulate.
+  for (int start = 0; start < frames; start += Carrier::kRun) {
+    const int count = std::min(Carrier::kRun, frames - start);
+    if (channels == 0) {
+      carrier_.Advance(count);
+      continue;
+    }
+    carrier_.Fill(carrierSamples_, count);
+    for (size_t ch = 0; ch < channels; ++ch) {
+      const std::span<const float> in = context.Input[ch];
+      const std::span<float> out = context.Output[ch];
+      // A channel shorter than the block takes part with the frames it has;
+      // output frames without input are silent.
+      const int outFrames = framesIn(out, start, count);
+      const int inFrames = std::min(framesIn(in, start, count), outFrames);
+      if (inFrames > 0) modulate(in.data() + start, out.data() + start, carrierSamples_, inFrames);
+      if (outFrames > inFrames)
+        std::fill_n(out.data() + start + inFrames, outFrames - inFrames, 0.0f);
+    }
+  }
+}
+
+plugin::FactoryProgramList Processor::FactoryPrograms() {
+  return plugin::FactoryProgramList{
+      .ID = 0,
+      .Name = "Ring Modulator",
+      .ParameterID = 1,
+      .Names = {"Default", "Very Light", "Dirty"},
+      .DefaultIndex = 0,
+  };
+}
+
+void Processor::ApplyFactoryProgram(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(programFrequencies.size())) return;
+  frequency_->SetPlain(programFrequencies[static_cast<size_t>(index)]);
+}
+
+std::unique_ptr<Processor> newProcessor(int32_t channels) {
+  return std::make_unique<Processor>(channels);
+}
+
+}  // namespace orvane::ringmod
