@@ -53,8 +53,7 @@ Result<int64_t> parseInt64(std::string_view text) {
     if (!overflow) magnitude = magnitude * 10 + digit;
   }
   if (overflow) return {0, NewError(base::Format("parsing %q: value out of range", text))};
-  if (negative) return {static_cast<int64_t>(0 - magnitude)};
-  return {static_cast<int64_t>(magnitude)};
+  return {negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude), {}};
 }
 
 }  // namespace
@@ -85,7 +84,7 @@ Result<std::vector<Entry>> ParseManifest(std::string_view text) {
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
-  return {std::move(entries)};
+  return {std::move(entries), {}};
 }
 
 const std::vector<Entry>& Manifest() {
