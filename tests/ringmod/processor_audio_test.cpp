@@ -117,6 +117,46 @@ TEST(RingCarrier, SurplusOutputsAreSilent) {
   EXPECT_TRUE(std::all_of(out[1].begin(), out[1].end(), [](float s) { return s == 0; }));
 }
 
+TEST(RingCarrier, ProcessesInPlace) {
+  const auto processor = newProcessor(1);
+  const double step = stepOf(*processor);
+  const auto context = process::NewContext(512, processor->GetParameters());
+  std::vector<float> samples(300);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i) / 300;
+  const std::vector<float> input = samples;
+  context->Input = {process::ChannelView(samples)};
+  context->Output = {process::ChannelView(samples)};
+  processor->ProcessAudio(*context);
+  for (size_t k = 0; k < samples.size(); ++k) {
+    ASSERT_NEAR(samples[k], input[k] * std::sin(static_cast<double>(k) * step), 1e-6) << k;
+  }
+}
+
+// Channels shorter than the block take part with the frames they have.
+TEST(RingCarrier, StaysInsideShortChannels) {
+  const auto processor = newProcessor(1);
+  const double step = stepOf(*processor);
+  const auto context = process::NewContext(512, processor->GetParameters());
+  std::vector<float> in(100, 1.0f);
+  std::vector<float> out(200, 7.0f);
+  std::vector<float> surplus(50, 7.0f);
+  context->Input = {process::ChannelView(in)};
+  context->Output = {process::ChannelView(out), process::ChannelView(surplus)};
+  context->SetNumSamples(300);
+  processor->ProcessAudio(*context);
+  for (size_t k = 0; k < out.size(); ++k) {
+    const double want = k < in.size() ? std::sin(static_cast<double>(k) * step) : 0;
+    ASSERT_NEAR(out[k], want, 1e-6) << k;
+  }
+  EXPECT_TRUE(std::all_of(surplus.begin(), surplus.end(), [](float s) { return s == 0; }));
+  // The carrier still turned by the whole block.
+  context->Input = {process::ChannelView(in)};
+  context->Output = {process::ChannelView(out)};
+  context->SetNumSamples(1);
+  processor->ProcessAudio(*context);
+  EXPECT_NEAR(out[0], std::sin(300 * step), 1e-6);
+}
+
 TEST(RingCarrier, TurnsWithoutChannels) {
   const auto processor = newProcessor(1);
   Feeder silent(*processor, 0, 0);
