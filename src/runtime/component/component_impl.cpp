@@ -10,12 +10,17 @@
 #include "runtime/param/parameter.h"
 #include "runtime/param/registry.h"
 #include "runtime/process/context.h"
+#include "runtime/state/reader.h"
+#include "runtime/state/stateful_processor.h"
+#include "runtime/state/writer.h"
 
 namespace orvane::component {
 
 namespace {
 
 inline constexpr Sentinel errNilProcessSetup{"setup processing: nil process setup"};
+inline constexpr Sentinel errNoProcessor{"component has no processor"};
+inline constexpr Sentinel errNoRegistry{"processor has no parameter registry"};
 
 template <class Capability>
 Capability* capability(plugin::Processor& processor) {
@@ -319,19 +324,48 @@ Error componentImpl::SetParamNormalized(uint32_t id, double normalized) {
   return {};
 }
 
-// ---- Not offered here ----
+// ---- State ----
 
-Error componentImpl::Process(const void* /*processData*/) { return ErrNotImplemented; }
+Result<state::Manager> componentImpl::stateManager() const {
+  if (!processor) return {state::Manager(nullptr), errNoProcessor};
+  if (!registry) return {state::Manager(nullptr), errNoRegistry};
+  state::Manager manager(registry.get());
+  if (auto* stateful = capability<plugin::StatefulProcessor>(*processor)) {
+    manager.SetCustomSave(
+        [stateful](state::Writer& writer) { return stateful->SaveCustomState(writer); });
+    manager.SetCustomLoad(
+        [stateful](state::Reader& reader) { return stateful->LoadCustomState(reader); });
+  }
+  return {std::move(manager), {}};
+}
 
 Result<std::vector<uint8_t>> componentImpl::GetState() {
   traceHostCall("IComponent.getState");
-  return {{}, ErrNotImplemented};
+  auto [manager, err] = stateManager();
+  if (err) return {{}, Errorf("get component state: %w", err)};
+  state::BufferWriter out;
+  if (Error saveErr = manager.Save(out)) {
+    return {{}, Errorf("get component state: %w", saveErr)};
+  }
+  return {out.Take(), {}};
 }
 
 Error componentImpl::SetState(std::span<const uint8_t> state) {
   traceHostCall("IComponent.setState", static_cast<int64_t>(state.size()));
-  return ErrNotImplemented;
+  auto [manager, err] = stateManager();
+  if (err) return Errorf("set component state: %w", err);
+  state::ByteReader in(state);
+  if (Error loadErr = manager.Load(in)) return Errorf("set component state: %w", loadErr);
+  // A program chosen before the load must not override the loaded values: drop the pending
+  // selection, keep bit 31 (processing on). Sequentially consistent like the other changes of
+  // the word, so it is ordered with SetProcessing's and the audio thread's operations on it.
+  if (programs) programs->Selection().fetch_and(kSelectionProcessingBit, std::memory_order_seq_cst);
+  return {};
 }
+
+// ---- Not offered here ----
+
+Error componentImpl::Process(const void* /*processData*/) { return ErrNotImplemented; }
 
 Result<void*> componentImpl::CreateView(std::string_view /*name*/) {
   return {nullptr, ErrNotImplemented};

@@ -14,6 +14,7 @@
 #include "runtime/component/resource_slot.h"
 #include "runtime/plugin/capabilities.h"
 #include "runtime/plugin/processor.h"
+#include "runtime/state/manager.h"
 
 namespace orvane::param {
 class Registry;
@@ -93,6 +94,9 @@ class componentImpl final : public Component {
   // The cached bus configuration, or the processor's before initialisation; may be null.
   std::shared_ptr<bus::Configuration> busConfiguration() const;
   void cacheBusConfig();
+  // A state manager for the processor's registry, with the processor's custom block when it
+  // keeps one.
+  Result<state::Manager> stateManager() const;
 
   const std::unique_ptr<plugin::Processor> processor;
   plugin::HostCallObserver* const hostCallObserver;
