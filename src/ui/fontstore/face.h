@@ -35,8 +35,8 @@ struct FaceMetrics {
   int Descent = 0;  // pixels below the baseline, rounded up
 };
 
-// The face's ascent and descent for a size in pixels. Sizes outside 0 to 16384 pixels (or not a
-// number) are a fault.
+// The face's ascent and descent for a size in pixels. Sizes below one pixel render as one pixel;
+// sizes outside 0 to 16384 pixels (or not a number) are a fault.
 FaceMetrics Metrics(double size, bool bold);
 
 // The glyph of `character` at `size` pixels (72 dpi, fully hinted). A character the font lacks
