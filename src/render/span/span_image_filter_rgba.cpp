@@ -1,5 +1,11 @@
 #include "render/span/span_image_filter_rgba.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvane::render {
 namespace {
 
@@ -42,6 +48,53 @@ Rgba8 filterAt(imagePixelFormat& source, const ImageFilterLUT& lut, int xh, int 
                clampChannel(acc[2] >> kImageFilterShift, a), a};
 }
 
+// The bilinear blend of four pixels with 8-bit fractions: (sum of weight x pixel + 32768) >> 16
+// with the weights (256 - fx)(256 - fy), fx (256 - fy), (256 - fx) fy and fx fy. Computed
+// vertically first (exact in 16 bits: the two weights sum to 256), then horizontally in 32 bits,
+// which regroups the same integer sum.
+inline Rgba8 bilinear(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01,
+                      const uint8_t* p11, unsigned fx, unsigned fy) {
+#if defined(__SSE2__)
+  uint32_t a, b, c, d;
+  std::memcpy(&a, p00, 4);
+  std::memcpy(&b, p10, 4);
+  std::memcpy(&c, p01, 4);
+  std::memcpy(&d, p11, 4);
+  const __m128i zero = _mm_setzero_si128();
+  // Lanes: left pixel R G B A, right pixel R G B A.
+  __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                                     _mm_cvtsi32_si128(static_cast<int>(b))),
+                                  zero);
+  __m128i bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)),
+                                                        _mm_cvtsi32_si128(static_cast<int>(d))),
+                                     zero);
+  __m128i vertical =
+      _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                    _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(fy))));
+  const short wl = static_cast<short>(256 - fx), wr = static_cast<short>(fx);
+  __m128i weights = _mm_set_epi16(wr, wr, wr, wr, wl, wl, wl, wl);
+  __m128i lo = _mm_mullo_epi16(vertical, weights);
+  __m128i hi = _mm_mulhi_epu16(vertical, weights);
+  __m128i left = _mm_unpacklo_epi16(lo, hi);
+  __m128i right = _mm_unpackhi_epi16(lo, hi);
+  __m128i sum = _mm_add_epi32(_mm_add_epi32(left, right), _mm_set1_epi32(32768));
+  sum = _mm_srli_epi32(sum, 16);
+  sum = _mm_packs_epi32(sum, sum);
+  sum = _mm_packus_epi16(sum, sum);
+  uint32_t out = static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
+  return Rgba8{static_cast<uint8_t>(out), static_cast<uint8_t>(out >> 8),
+               static_cast<uint8_t>(out >> 16), static_cast<uint8_t>(out >> 24)};
+#else
+  const unsigned w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy);
+  const unsigned w01 = (256 - fx) * fy, w11 = fx * fy;
+  auto channel = [&](int i) {
+    unsigned v = (32768 + w00 * p00[i] + w10 * p10[i] + w01 * p01[i] + w11 * p11[i]) >> 16;
+    return static_cast<uint8_t>(v > 255 ? 255 : v);
+  };
+  return Rgba8{channel(0), channel(1), channel(2), channel(3)};
+#endif
+}
+
 }  // namespace
 
 void SpanImageFilterRGBANN::Generate(std::span<Rgba8> colors, int x, int y) {
@@ -59,30 +112,46 @@ void SpanImageFilterRGBANN::Generate(std::span<Rgba8> colors, int x, int y) {
 void SpanImageFilterRGBABilinear::Generate(std::span<Rgba8> colors, int x, int y) {
   if (colors.empty()) return;
   interpolator->Begin(x + dxDbl, y + dyDbl, static_cast<int>(colors.size()));
+
+  // Direct reads where the 2 x 2 neighbourhood lies inside the image; the accessor (with its
+  // edge clamping) elsewhere. Both read the same bytes.
+  const Image* img = source->img;
+  const bool direct = img != nullptr && img->width > 0 && img->height > 0 && img->Stride() > 0 &&
+                      !img->Data.empty();
+  const uint8_t* data = direct ? img->Data.data() : nullptr;
+  const int64_t stride = direct ? img->Stride() : 0;
+  const int64_t size = direct ? static_cast<int64_t>(img->Data.size()) : 0;
+  const int lastX = direct ? img->width - 1 : -1, lastY = direct ? img->height - 1 : -1;
+
+  // Local copies of the steppers keep them in registers (colour stores may alias anything).
+  Dda2LineInterpolator stepX = interpolator->liX, stepY = interpolator->liY;
   for (Rgba8& c : colors) {
-    int xh, yh;
-    interpolator->Coordinates(&xh, &yh);
-    xh -= dxInt;
-    yh -= dyInt;
+    int xh = stepX.Y() - dxInt;
+    int yh = stepY.Y() - dyInt;
     const int xl = xh >> kImageSubpixelShift, yl = yh >> kImageSubpixelShift;
     const unsigned fx = xh & kImageSubpixelMask, fy = yh & kImageSubpixelMask;
+    const uint8_t *p00, *p10, *p01, *p11;
+    uint8_t corners[4][4];
+    const int64_t offset = static_cast<int64_t>(yl) * stride + static_cast<int64_t>(xl) * 4;
+    if (direct && xl >= 0 && yl >= 0 && xl < lastX && yl < lastY && offset + stride + 8 <= size) {
+      p00 = data + offset;
+      p10 = p00 + 4;
+      p01 = p00 + stride;
+      p11 = p01 + 4;
+    } else {
+      std::memcpy(corners[0], source->Span(xl, yl, 2), 4);
+      std::memcpy(corners[1], source->NextX(), 4);
+      std::memcpy(corners[2], source->NextY(), 4);
+      std::memcpy(corners[3], source->NextX(), 4);
+      p00 = corners[0], p10 = corners[1], p01 = corners[2], p11 = corners[3];
+    }
 
-    unsigned acc[4] = {32768, 32768, 32768, 32768};  // 256 x 256 / 2: rounds the >> 16
-    auto add = [&acc](const uint8_t* p, unsigned w) {
-      for (int i = 0; i < 4; ++i) acc[i] += w * p[i];
-    };
-    add(source->Span(xl, yl, 2), (256 - fx) * (256 - fy));
-    add(source->NextX(), fx * (256 - fy));
-    add(source->NextY(), (256 - fx) * fy);
-    add(source->NextX(), fx * fy);
-
-    auto channel = [](unsigned v) {
-      v >>= 16;
-      return static_cast<uint8_t>(v > 255 ? 255 : v);
-    };
-    c = Rgba8{channel(acc[0]), channel(acc[1]), channel(acc[2]), channel(acc[3])};
-    interpolator->Next();
+    c = bilinear(p00, p10, p01, p11, fx, fy);
+    ++stepX;
+    ++stepY;
   }
+  interpolator->liX = stepX;
+  interpolator->liY = stepY;
 }
 
 void SpanImageFilterRGBA2x2::Generate(std::span<Rgba8> colors, int x, int y) {
