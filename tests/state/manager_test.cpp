@@ -310,11 +310,15 @@ TEST_F(ManagerTest, CustomBlockOutcomes) {
 TEST_F(ManagerTest, CustomLengthLimitIsInclusive) {
   Record record = Record().Header(2, 1).Entry(0, 0.25).U32(1).U64(kMaxCustomStateLength);
   record.bytes.resize(record.bytes.size() + kMaxCustomStateLength, 0x5a);
+  record.bytes.push_back(0x77);  // after the record
   uint64_t seen = 0;
   manager.SetCustomLoad([&](Reader& in) {
-    LimitedReader* block = dynamic_cast<LimitedReader*>(&in);
-    seen = block ? block->Remaining() : 0;
-    return Error{};
+    std::vector<uint8_t> buffer(65536);
+    for (;;) {
+      auto [count, err] = in.Read(buffer);
+      seen += count;
+      if (err || count == 0) return Is(err, ErrEOF) ? Error{} : err;
+    }
   });
   Error err = load(manager, record.bytes);
   EXPECT_FALSE(err) << err.Message();
