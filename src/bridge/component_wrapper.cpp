@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "bridge/component_handler.h"
-#include "bridge/error_code.h"
+#include "base/error_code.h"
 
 namespace orvane::bridge {
 namespace {

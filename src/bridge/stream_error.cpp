@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "bridge/error_code.h"
+#include "base/error_code.h"
 
 namespace orvane::bridge {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "bridge/error_code.h"
+#include "base/error_code.h"
 #include "bridge/stream_error.h"
 
 namespace orvane::bridge {

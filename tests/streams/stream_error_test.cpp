@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/error_code.h"
+#include "base/error_code.h"
 #include "vst3/types.h"
 
 namespace orvane::bridge {

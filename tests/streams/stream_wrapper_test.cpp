@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "bridge/error_code.h"
+#include "base/error_code.h"
 #include "bridge/stream_error.h"
 #include "fake_host_stream.h"
 

@@ -1,14 +1,15 @@
-// The fixed errors of the component. The host boundary maps them to its own result codes.
+// The runtime error codes the component answers with. They are the runtime's
+// numbered codes, so `Is(err, NotImplemented)` holds for them everywhere.
 #pragma once
 
-#include "base/error.h"
+#include "base/error_code.h"
 
 namespace orvane {
 
 // A host call with an argument the instance cannot accept: an unknown parameter ID or index,
 // bus arrangements other than the current ones, an invalid program selection.
-inline constexpr Sentinel ErrInvalidArgument{"invalid argument"};
+inline constexpr CodeConstant ErrInvalidArgument = InvalidArgument;
 // An operation the component does not offer.
-inline constexpr Sentinel ErrNotImplemented{"not implemented"};
+inline constexpr CodeConstant ErrNotImplemented = NotImplemented;
 
 }  // namespace orvane

@@ -1,10 +1,9 @@
-#include "bridge/error_code.h"
+#include "base/error_code.h"
 
 #include <gtest/gtest.h>
 
-#include "bridge/stream_error.h"
 
-namespace orvane::bridge {
+namespace orvane {
 namespace {
 
 TEST(ErrorCodeTest, EveryCodeHasItsFixedText) {
@@ -70,11 +69,7 @@ TEST(ErrorCodeTest, RecognisedByCodeThroughWrapping) {
 TEST(ErrorCodeTest, OtherErrorsDoNotMatchACode) {
   EXPECT_FALSE(Is(NewError("not implemented"), NotImplemented));
   EXPECT_FALSE(Is(Error(), NotImplemented));
-  // A StreamError is a stream failure, and nothing else.
-  const Error stream = NewStreamError("read", 1);
-  EXPECT_TRUE(Is(stream, StreamFailure));
-  EXPECT_FALSE(Is(stream, ShortRead));
 }
 
 }  // namespace
-}  // namespace orvane::bridge
+}  // namespace orvane

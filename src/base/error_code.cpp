@@ -1,9 +1,9 @@
-#include "bridge/error_code.h"
+#include "base/error_code.h"
 
 #include <array>
 #include <memory>
 
-namespace orvane::bridge {
+namespace orvane {
 namespace {
 
 constexpr int32_t kFirstNamed = -7;  // kShortWrite
@@ -61,4 +61,4 @@ Error ErrorCode(int32_t code) {
   return Error(std::make_shared<const CodeError>(code));
 }
 
-}  // namespace orvane::bridge
+}  // namespace orvane

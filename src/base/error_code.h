@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 
-namespace orvane::bridge {
+namespace orvane {
 
 // The named codes. Any other value is valid too and reads "unknown error".
 enum class Code : int32_t {
@@ -63,4 +63,4 @@ inline constexpr CodeConstant InvalidLength{Code::kInvalidLength};
 inline constexpr CodeConstant StreamFailure{Code::kStreamFailure};
 inline constexpr CodeConstant ShortWrite{Code::kShortWrite};
 
-}  // namespace orvane::bridge
+}  // namespace orvane
