@@ -192,6 +192,35 @@ TEST(TransformImage, BadArgumentsFailAndDrawNothing) {
       Is(ctx.GetCanvas2D().TransformImage(&img, 0, 0, 4, 2, 0, 0, 6, 4), ErrInvalidSourceRect));
 }
 
+// The image blend colour's alpha scales every sampled channel; a blend mode other than 3
+// composes the sampled colour with the tint first.
+TEST(TransformImage, ImageBlendColorAndMode) {
+  struct Case {
+    const char* name;
+    int mode;
+    Rgba8 tint;
+    uint8_t want[4];
+  };
+  const Case cases[] = {
+      {"plain", 3, {0, 0, 0, 255}, {200, 100, 50, 255}},
+      {"half alpha", 3, {0, 0, 0, 128}, {100, 50, 25, 128}},
+      {"src (mode 2): the opaque tint", 2, {9, 8, 7, 255}, {9, 8, 7, 255}},
+      {"clear (mode 1): nothing drawn", 1, {9, 8, 7, 255}, {0, 0, 0, 0}},
+      {"mode 77: op 3, src-over of the opaque tint", 77, {9, 8, 7, 255}, {9, 8, 7, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> src;
+    for (int i = 0; i < 4; ++i) src.insert(src.end(), {200, 100, 50, 255});
+    Image img = NewImage(src, 2, 2, 8);
+    Context ctx(2, 2);
+    ctx.GetCanvas2D().ImageBlendMode(c.mode);
+    ctx.GetCanvas2D().ImageBlendColor(c.tint);
+    ASSERT_FALSE(ctx.GetCanvas2D().TransformImageSimple(&img, 0, 0, 2, 2));
+    for (int b = 0; b < 4; ++b) EXPECT_EQ(ctx.Data()[b], c.want[b]) << b;
+  }
+}
+
 TEST(TransformImage, ImageWithoutBytesIsRefused) {
   Image empty = NewImage({}, 0, 0, 0);
   Context ctx(4, 4);
