@@ -1,5 +1,6 @@
 #include "render/span/span_image_filter_rgba.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -109,9 +110,103 @@ void SpanImageFilterRGBANN::Generate(std::span<Rgba8> colors, int x, int y) {
   }
 }
 
+bool SpanImageFilterRGBABilinear::generateRow(std::span<Rgba8> colors) {
+#if defined(__SSE2__)
+  const Image* img = source->img;
+  // Rows that vary along the span, or an image the clamped reads cannot address directly.
+  if (interpolator->transformer.SHY != 0 || img == nullptr || img->width <= 0 || img->height <= 0 ||
+      img->Stride() <= 0 || img->Data.empty()) {
+    return false;
+  }
+  const Dda2LineInterpolator& stepY = interpolator->liY;
+  const int yh = stepY.Y() - dyInt;
+  const int yl = yh >> kImageSubpixelShift;
+  const unsigned fy = yh & kImageSubpixelMask;
+
+  // Every x the stepper visits lies between its first and its end value.
+  Dda2LineInterpolator stepX = interpolator->liX;
+  const int64_t from = stepX.Y();
+  const int64_t to = from + static_cast<int64_t>(stepX.lft) * stepX.cnt + stepX.rem;
+  const int64_t lo = (std::min(from, to) - dxInt) >> kImageSubpixelShift;
+  const int64_t hi = ((std::max(from, to) - dxInt) >> kImageSubpixelShift) + 1;
+  const int64_t columns = hi - lo + 1;
+  // Strong shrinking touches far more columns than pixels: the per-pixel path is cheaper.
+  if (columns > 2 * static_cast<int64_t>(colors.size()) + 4) return false;
+
+  // Clamp-to-edge reads; a pixel the bytes do not hold reads as transparent black.
+  const uint8_t* data = img->Data.data();
+  const int64_t size = static_cast<int64_t>(img->Data.size());
+  const int64_t stride = img->Stride();
+  auto rowStart = [&](int row) {
+    return static_cast<int64_t>(std::clamp(row, 0, img->height - 1)) * stride;
+  };
+  const int64_t topRow = rowStart(yl), bottomRow = rowStart(yl + 1);
+  auto read = [&](int64_t rowOffset, int64_t col) -> uint32_t {
+    int64_t offset = rowOffset + std::clamp<int64_t>(col, 0, img->width - 1) * 4;
+    uint32_t v = 0;
+    if (offset + 4 <= size) std::memcpy(&v, data + offset, 4);
+    return v;
+  };
+
+  rowBlend_.resize(static_cast<size_t>(columns) * 4);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightTop = _mm_set1_epi16(static_cast<short>(256 - fy));
+  const __m128i weightBottom = _mm_set1_epi16(static_cast<short>(fy));
+  for (int64_t k = 0; k < columns; k += 2) {
+    // Two columns at a time (the scratch holds one spare column at the end).
+    int64_t col = lo + k;
+    __m128i top = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(read(topRow, col))),
+                           _mm_cvtsi32_si128(static_cast<int>(read(topRow, col + 1)))),
+        zero);
+    __m128i bottom = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(read(bottomRow, col))),
+                           _mm_cvtsi32_si128(static_cast<int>(read(bottomRow, col + 1)))),
+        zero);
+    // Exact in 16 bits: the two weights sum to 256.
+    __m128i blended =
+        _mm_add_epi16(_mm_mullo_epi16(top, weightTop), _mm_mullo_epi16(bottom, weightBottom));
+    if (k + 1 < columns) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&rowBlend_[k * 4]), blended);
+    } else {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(&rowBlend_[k * 4]), blended);
+    }
+  }
+
+  const __m128i full = _mm_set1_epi16(256);
+  const __m128i half = _mm_set1_epi32(32768);
+  for (Rgba8& c : colors) {
+    const int xh = stepX.Y() - dxInt;
+    const int64_t k = (xh >> kImageSubpixelShift) - lo;
+    const __m128i fx = _mm_set1_epi16(static_cast<short>(xh & kImageSubpixelMask));
+    const __m128i weights = _mm_unpacklo_epi64(_mm_sub_epi16(full, fx), fx);
+    // Columns k and k + 1, side by side.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rowBlend_[k * 4]));
+    const __m128i prodLo = _mm_mullo_epi16(v, weights);
+    const __m128i prodHi = _mm_mulhi_epu16(v, weights);
+    __m128i sum = _mm_add_epi32(
+        _mm_add_epi32(_mm_unpacklo_epi16(prodLo, prodHi), _mm_unpackhi_epi16(prodLo, prodHi)),
+        half);
+    sum = _mm_srli_epi32(sum, 16);
+    sum = _mm_packs_epi32(sum, sum);
+    sum = _mm_packus_epi16(sum, sum);
+    const auto out = static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
+    c = Rgba8{static_cast<uint8_t>(out), static_cast<uint8_t>(out >> 8),
+              static_cast<uint8_t>(out >> 16), static_cast<uint8_t>(out >> 24)};
+    ++stepX;
+  }
+  interpolator->liX = stepX;
+  return true;
+#else
+  (void)colors;
+  return false;
+#endif
+}
+
 void SpanImageFilterRGBABilinear::Generate(std::span<Rgba8> colors, int x, int y) {
   if (colors.empty()) return;
   interpolator->Begin(x + dxDbl, y + dyDbl, static_cast<int>(colors.size()));
+  if (generateRow(colors)) return;
 
   // Direct reads where the 2 x 2 neighbourhood lies inside the image; the accessor (with its
   // edge clamping) elsewhere. Both read the same bytes.

@@ -2,6 +2,9 @@
 // general ones.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "render/span/span_image_filter.h"
 
 namespace orvane::render {
@@ -20,6 +23,13 @@ class SpanImageFilterRGBABilinear final : public SpanImageFilter {
   SpanImageFilterRGBABilinear(imagePixelFormat& src, SpanInterpolatorLinear& inter)
       : SpanImageFilter(src, inter, nullptr) {}
   void Generate(std::span<Rgba8> colors, int x, int y) override;
+
+ private:
+  // The span of one source row pair (no rotation): false when it does not apply.
+  bool generateRow(std::span<Rgba8> colors);
+
+  // The two source rows blended vertically, 4 lanes of 16 bits per source column.
+  std::vector<uint16_t> rowBlend_;
 };
 
 // Weights the 2 x 2 pixels around each position with a weight table of diameter 2.
