@@ -221,6 +221,30 @@ TEST(TransformImage, ImageBlendColorAndMode) {
   }
 }
 
+// An empty source rectangle, or a transform that collapses the destination, has no inverse
+// mapping: nothing is drawn and nothing fails.
+TEST(TransformImage, DegenerateMappingsDrawNothing) {
+  struct Case {
+    const char* name;
+    int x1, y1, x2, y2;
+    TransAffine transform;
+  };
+  const Case cases[] = {
+      {"empty source width", 1, 0, 1, 2, TransAffine{}},
+      {"empty source height", 0, 1, 3, 1, TransAffine{}},
+      {"collapsing transform", 0, 0, 3, 2, TransAffine{0, 0, 0, 0, 1, 1}},
+  };
+  std::vector<uint8_t> src = opaquePattern(3, 2);
+  Image img = NewImage(src, 3, 2, 12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Context ctx(6, 4);
+    ctx.GetCanvas2D().SetTransform(c.transform);
+    EXPECT_FALSE(ctx.GetCanvas2D().TransformImage(&img, c.x1, c.y1, c.x2, c.y2, 0, 0, 6, 4));
+    for (uint8_t b : ctx.Data()) ASSERT_EQ(b, 0);
+  }
+}
+
 TEST(TransformImage, ImageWithoutBytesIsRefused) {
   Image empty = NewImage({}, 0, 0, 0);
   Context ctx(4, 4);

@@ -1,6 +1,7 @@
 #include "render/canvas2d/canvas2d.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "render/conv/conv_transform.h"
 #include "render/pixfmt/pixfmt_alpha_blend_rgba.h"
@@ -10,9 +11,11 @@
 namespace orvane::render {
 namespace {
 
-// 255 x master alpha, truncated and cut to its low 8 bits.
+// 255 x master alpha, truncated and cut to its low 8 bits (0 for values beyond any sense).
 unsigned masterAlphaByte(double masterAlpha) {
-  return static_cast<unsigned>(static_cast<int>(255.0 * masterAlpha)) & 0xFF;
+  double v = 255.0 * masterAlpha;
+  if (!(std::fabs(v) < 1e15)) return 0;
+  return static_cast<unsigned>(static_cast<int64_t>(v)) & 0xFF;
 }
 
 }  // namespace
@@ -77,7 +80,7 @@ void Canvas2D::updateRasterizerGamma() {
       value = std::pow(a, 1.0 / antiAliasGamma) * masterAlpha;
     }
     double entry = value * 255.0;
-    entry = entry < 0 ? 0 : (entry > 255 ? 255 : entry);
+    entry = !(entry > 0) ? 0 : (entry > 255 ? 255 : entry);  // not-a-number counts as 0
     table[i] = static_cast<uint8_t>(entry);
   }
   rasterizer.SetGamma(table);

@@ -82,6 +82,10 @@ Error Canvas2D::renderImage(const Image* img, int x1, int y1, int x2, int y2,
   TransAffine mtx = NewTransAffineParlToParl(src, parallelogram.data());
   mtx.Multiply(transform);
   mtx.Invert();
+  // An empty source rectangle or a collapsing transform has no inverse: nothing to draw.
+  for (double v : {mtx.SX, mtx.SHY, mtx.SHX, mtx.SY, mtx.TX, mtx.TY}) {
+    if (!std::isfinite(v)) return Error{};
+  }
 
   rasterizer.Reset();
   rasterizer.SetFillingRule(evenOddFlag ? FillEvenOdd : FillNonZero);

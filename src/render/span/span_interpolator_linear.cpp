@@ -3,8 +3,14 @@
 namespace orvane::render {
 namespace {
 
-// Rounds half away from zero.
-int roundToInt(double v) { return static_cast<int>(v < 0.0 ? v - 0.5 : v + 0.5); }
+// Rounds half away from zero, within +-2^30 subpixels (about 4 million pixels) so that the
+// steppers' differences cannot overflow; not-a-number counts as 0.
+int roundToInt(double v) {
+  constexpr double kLimit = 1073741824.0;
+  if (!(v > -kLimit)) return v < 0 ? -1073741824 : 0;
+  if (v > kLimit) return 1073741824;
+  return static_cast<int>(v < 0.0 ? v - 0.5 : v + 0.5);
+}
 
 }  // namespace
 
