@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -69,6 +70,17 @@ TEST(BlendMath, DemultiplyFloorsAndSaturates) {
     Px p = c.in;
     DemultiplyPixel(p.data());
     EXPECT_EQ(p, c.want);
+  }
+}
+
+TEST(BlendMath, DemultiplyEqualsIntegerDivisionEverywhere) {
+  for (unsigned a = 1; a < 255; ++a) {
+    for (unsigned c = 0; c < 256; ++c) {
+      Px p{static_cast<uint8_t>(c), 0, static_cast<uint8_t>(255 - c), static_cast<uint8_t>(a)};
+      DemultiplyPixel(p.data());
+      ASSERT_EQ(p[0], std::min(255u, c * 255 / a)) << c << " / " << a;
+      ASSERT_EQ(p[2], std::min(255u, (255 - c) * 255 / a)) << c << " / " << a;
+    }
   }
 }
 

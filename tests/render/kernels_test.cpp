@@ -103,6 +103,13 @@ TEST(PixelKernels, EveryTableGivesTheGenericBytes) {
           });
     }
   }
+  compareOnRandomSpans("blendSolidHspanPlainRGBA",
+                       [](const KernelTable& t, std::vector<uint8_t>& dst, Random& r) {
+                         const int n = static_cast<int>(dst.size() / 4);
+                         const std::vector<uint8_t> covers = r.Bytes(n, true);
+                         t.blendSolidHspanPlainRGBA(dst.data(), covers.data(), n, r.Byte(),
+                                                    r.Byte(), r.Byte(), r.Biased());
+                       });
   compareOnRandomSpans("premultiplyRGBA",
                        [](const KernelTable& t, std::vector<uint8_t>& dst, Random&) {
                          t.premultiplyRGBA(dst.data(), static_cast<int>(dst.size() / 4));
@@ -174,6 +181,35 @@ TEST(PixelKernels, StraightBlendsMatchGenericOnEveryInput) {
       got = base;
       table->blendColorHspanRGBA(got.data(), src.data(), covers.data(), n, false);
       ASSERT_EQ(got, wantColor) << table->name << " colour run, colour " << s;
+    }
+  }
+}
+
+// Every (destination colour, destination alpha) pair under many covers and colours: the vector
+// premultiply, lerp and float demultiply give the plain blender's bytes.
+TEST(PixelKernels, PlainBlendMatchesGenericOnEveryPixel) {
+  const std::vector<const KernelTable*> tables = vectorTables();
+  if (tables.empty()) GTEST_SKIP() << "no vector tier on this processor";
+  const int n = 256 * 256;
+  std::vector<uint8_t> base(static_cast<size_t>(n) * 4);
+  for (int i = 0; i < n; ++i) {
+    base[4 * i] = static_cast<uint8_t>(i);
+    base[4 * i + 1] = static_cast<uint8_t>(255 - i);
+    base[4 * i + 2] = static_cast<uint8_t>(i * 37);
+    base[4 * i + 3] = static_cast<uint8_t>(i >> 8);
+  }
+  std::vector<uint8_t> covers(n);
+  for (int s = 0; s < 256; s += 3) {
+    for (int i = 0; i < n; ++i) covers[i] = static_cast<uint8_t>(i * 13 + s);
+    for (uint8_t a : {uint8_t{255}, static_cast<uint8_t>(s)}) {
+      const uint8_t r = static_cast<uint8_t>(s), g = static_cast<uint8_t>(255 - s), b = 128;
+      std::vector<uint8_t> want = base;
+      GenericKernels().blendSolidHspanPlainRGBA(want.data(), covers.data(), n, r, g, b, a);
+      for (const KernelTable* table : tables) {
+        std::vector<uint8_t> got = base;
+        table->blendSolidHspanPlainRGBA(got.data(), covers.data(), n, r, g, b, a);
+        ASSERT_EQ(got, want) << table->name << ", colour " << s << ", alpha " << int(a);
+      }
     }
   }
 }

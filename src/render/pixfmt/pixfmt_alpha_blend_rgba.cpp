@@ -1,6 +1,7 @@
 #include "render/pixfmt/pixfmt_alpha_blend_rgba.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "render/simd/kernels.h"
 
@@ -155,6 +156,10 @@ void PixFmtAlphaBlendRGBA<Blender>::BlendSolidHspan(int x, int y, int len, Rgba8
     BlendSolidHspanRGBA(std::span<uint8_t>(run.px, 4 * static_cast<size_t>(run.len)),
                         covers.first(static_cast<size_t>(run.len)), c.R, c.G, c.B, c.A,
                         premulSrc<Blender>());
+  } else if constexpr (std::is_same_v<Blender, BlenderRGBA8Plain>) {
+    // Every solid fill goes through here; the kernel gives the bytes of the loop below.
+    BlendSolidHspanPlainRGBA(std::span<uint8_t>(run.px, 4 * static_cast<size_t>(run.len)),
+                             covers.first(static_cast<size_t>(run.len)), c.R, c.G, c.B, c.A);
   } else {
     for (int i = 0; i < run.len; ++i) {
       const uint8_t cover = covers[i];

@@ -28,6 +28,10 @@ struct KernelTable {
   // Source-over of one straight colour; covers may be null (alpha a everywhere).
   void (*compSrcOverHspanRGBA)(uint8_t* dst, const uint8_t* covers, int count, uint8_t r, uint8_t g,
                                uint8_t b, uint8_t a);
+  // One straight colour into straight pixels, one cover per pixel: the rule of
+  // BlenderRGBA8Plain (premultiply the pixel, lerp, demultiply), whole runs at a time.
+  void (*blendSolidHspanPlainRGBA)(uint8_t* dst, const uint8_t* covers, int count, uint8_t r,
+                                   uint8_t g, uint8_t b, uint8_t a);
 };
 
 // The tables of each tier. The vector tiers may only be called on processors that have their

@@ -57,6 +57,13 @@ void BlendColorHspanRGBA(std::span<uint8_t> dst, std::span<const uint8_t> srcCol
                                        static_cast<int>(n), premulSrc);
 }
 
+void BlendSolidHspanPlainRGBA(std::span<uint8_t> dst, std::span<const uint8_t> covers, uint8_t r,
+                              uint8_t g, uint8_t b, uint8_t a) {
+  if (covers.empty() || dst.size() < 4) return;
+  const int count = static_cast<int>(std::min<size_t>(covers.size(), pixelsIn(dst)));
+  CurrentKernels().blendSolidHspanPlainRGBA(dst.data(), covers.data(), count, r, g, b, a);
+}
+
 void PremultiplyRGBA(std::span<uint8_t> dst) {
   if (dst.size() < 4) return;
   CurrentKernels().premultiplyRGBA(dst.data(), pixelsIn(dst));

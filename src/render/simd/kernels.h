@@ -27,6 +27,10 @@ void BlendColorHspanRGBA(std::span<uint8_t> dst, std::span<const uint8_t> srcCol
                          std::span<const uint8_t> covers, int count, bool premulSrc);
 void PremultiplyRGBA(std::span<uint8_t> dst);
 void DemultiplyRGBA(std::span<uint8_t> dst);
+// Straight colour into straight pixels (BlenderRGBA8Plain); pixels: min(covers.size(),
+// dst.size() / 4).
+void BlendSolidHspanPlainRGBA(std::span<uint8_t> dst, std::span<const uint8_t> covers, uint8_t r,
+                              uint8_t g, uint8_t b, uint8_t a);
 // covers with data() null means alpha a for every pixel.
 void CompSrcOverHspanRGBA(std::span<uint8_t> dst, std::span<const uint8_t> covers, uint8_t r,
                           uint8_t g, uint8_t b, uint8_t a);

@@ -68,6 +68,73 @@ ORVANE_AVX2 void blendSolidStraight(uint8_t* dst, const uint8_t* covers, int cou
   for (; i < count; ++i) portable::BlendSolidPixel(dst + 4 * i, covers[i], r, g, b, a, false);
 }
 
+// floor(c x 255 / A) for two pixels in 32-bit lanes, exact as in the SSE4.1 tier.
+ORVANE_AVX2 inline __m256i demultiplyPair(__m256i px) {
+  const __m256 n = _mm256_mul_ps(_mm256_cvtepi32_ps(px), _mm256_set1_ps(255.0f));
+  return _mm256_cvttps_epi32(_mm256_div_ps(n, _mm256_cvtepi32_ps(_mm256_shuffle_epi32(px, 0xFF))));
+}
+
+// Four pixels in 16-bit lanes: colours demultiplied (above 255 saturates later), alphas kept.
+ORVANE_AVX2 inline __m256i demultiply4(__m256i v) {
+  const __m256i p01 = demultiplyPair(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)));
+  const __m256i p23 = demultiplyPair(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)));
+  // The pack interleaves the 128-bit lanes (0, 2, 1, 3); the permute restores pixel order.
+  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(p01, p23), 0xD8);
+  return _mm256_blend_epi16(packed, v, 0x88);
+}
+
+// Each of four per-pixel 16-bit values over its pixel's four channels.
+ORVANE_AVX2 inline __m256i spread4(__m128i x) {
+  return _mm256_set_m128i(_mm_unpackhi_epi32(x, x), _mm_unpacklo_epi32(x, x));
+}
+
+ORVANE_AVX2 inline __m128i blendPlain4(__m128i d, __m256i q, __m256i alpha) {
+  const __m256i ones = _mm256_set1_epi16(255);
+  const __m128i da32 = _mm_srli_epi32(d, 24);
+  const __m128i da = _mm_packus_epi32(da32, da32);
+  const __m256i daSpread = _mm256_blend_epi16(spread4(_mm_unpacklo_epi16(da, da)), ones, 0x88);
+  const __m256i b = lerp16x16(mul16x16(_mm256_cvtepu8_epi16(d), daSpread), q, alpha);
+  const __m256i out = demultiply4(b);
+  return _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+}
+
+ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, uint8_t r,
+                                uint8_t g, uint8_t b, uint8_t a) {
+  if (a == 0) return;
+  const __m256i q = _mm256_setr_epi16(r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255);
+  const __m128i av = _mm_set1_epi16(a);
+  const uint8_t px[4] = {r, g, b, 255};
+  int32_t word;
+  std::memcpy(&word, px, 4);
+  const __m256i fill = _mm256_set1_epi32(word);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t c8;
+    std::memcpy(&c8, covers + i, 8);
+    if (c8 == 0) continue;
+    uint8_t* p = dst + 4 * i;
+    if (c8 == ~uint64_t{0} && a == 255) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), fill);
+      continue;
+    }
+    const __m128i alpha =
+        mul16x8(_mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(c8))), av);
+    const __m128i x0 = _mm_unpacklo_epi16(alpha, alpha);
+    const __m128i x1 = _mm_unpackhi_epi16(alpha, alpha);
+    const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i out0 = blendPlain4(d0, q, spread4(x0));
+    const __m128i out1 = blendPlain4(d1, q, spread4(x1));
+    // Pixels whose alpha is 0 keep their bytes.
+    const __m128i none = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_blendv_epi8(out0, d0, _mm_unpacklo_epi16(none, none)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16),
+                     _mm_blendv_epi8(out1, d1, _mm_unpackhi_epi16(none, none)));
+  }
+  portable::BlendSolidHspanPlainRGBA(dst + 4 * i, covers + i, count - i, r, g, b, a);
+}
+
 void blendSolidHspanAvx2(uint8_t* dst, const uint8_t* covers, int count, uint8_t r, uint8_t g,
                          uint8_t b, uint8_t a, bool premulSrc) {
   if (premulSrc) {
@@ -150,6 +217,7 @@ const KernelTable& Avx2Kernels() {
       Sse41Kernels().premultiplyRGBA,
       portable::DemultiplyRGBA,
       Sse41Kernels().compSrcOverHspanRGBA,
+      blendPlainAvx2,
   };
   return table;
 }

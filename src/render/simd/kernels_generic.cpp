@@ -16,6 +16,7 @@ const KernelTable& GenericKernels() {
       portable::PremultiplyRGBA,
       portable::DemultiplyRGBA,
       portable::CompSrcOverHspanRGBA,
+      portable::BlendSolidHspanPlainRGBA,
   };
   return table;
 }

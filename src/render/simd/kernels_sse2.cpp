@@ -64,6 +64,7 @@ const KernelTable& Sse2Kernels() {
       portable::PremultiplyRGBA,
       portable::DemultiplyRGBA,
       portable::CompSrcOverHspanRGBA,
+      portable::BlendSolidHspanPlainRGBA,
   };
   return table;
 }

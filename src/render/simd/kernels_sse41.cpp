@@ -74,6 +74,62 @@ void blendSolidHspanSse41(uint8_t* dst, const uint8_t* covers, int count, uint8_
   blendSolidStraight(dst, covers, count, r, g, b, a);
 }
 
+// floor(c x 255 / A), one pixel in four 32-bit lanes. The float quotient of two exact integers is
+// correctly rounded and never crosses an integer (its distance to one is at least 1/A, far above
+// the rounding error), so truncation gives the integer quotient. A must not be 0.
+ORVANE_SSE41 inline __m128i demultiplyPixel(__m128i px) {
+  const __m128 n = _mm_mul_ps(_mm_cvtepi32_ps(px), _mm_set1_ps(255.0f));
+  return _mm_cvttps_epi32(_mm_div_ps(n, _mm_cvtepi32_ps(_mm_shuffle_epi32(px, 0xFF))));
+}
+
+// Two pixels in 16-bit lanes: colours demultiplied (above 255 saturates later), alphas kept.
+ORVANE_SSE41 inline __m128i demultiply2(__m128i v) {
+  const __m128i p0 = demultiplyPixel(_mm_cvtepu16_epi32(v));
+  const __m128i p1 = demultiplyPixel(_mm_cvtepu16_epi32(_mm_srli_si128(v, 8)));
+  return _mm_blend_epi16(_mm_packus_epi32(p0, p1), v, 0x88);
+}
+
+ORVANE_SSE41 void blendPlainSse41(uint8_t* dst, const uint8_t* covers, int count, uint8_t r,
+                                  uint8_t g, uint8_t b, uint8_t a) {
+  if (a == 0) return;
+  const __m128i q = _mm_setr_epi16(r, g, b, 255, r, g, b, 255);
+  const __m128i av = _mm_set1_epi16(a);
+  const __m128i ones = _mm_set1_epi16(255);
+  const uint8_t px[4] = {r, g, b, 255};
+  int32_t word;
+  std::memcpy(&word, px, 4);
+  const __m128i fill = _mm_set1_epi32(word);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    int32_t c4;
+    std::memcpy(&c4, covers + i, 4);
+    if (c4 == 0) continue;
+    uint8_t* p = dst + 4 * i;
+    if (c4 == -1 && a == 255) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), fill);
+      continue;
+    }
+    const __m128i alpha = mul16(_mm_cvtepu8_epi16(_mm_cvtsi32_si128(c4)), av);
+    __m128i alo, ahi;
+    spreadAlpha(alpha, alo, ahi);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // The pixel premultiplied by its own alpha (the alpha lanes multiplied by 255 stay).
+    const __m128i da32 = _mm_srli_epi32(d, 24);
+    __m128i dalo, dahi;
+    spreadAlpha(_mm_packus_epi32(da32, da32), dalo, dahi);
+    dalo = _mm_blend_epi16(dalo, ones, 0x88);
+    dahi = _mm_blend_epi16(dahi, ones, 0x88);
+    const __m128i blo = lerp16(mul16(_mm_cvtepu8_epi16(d), dalo), q, alo);
+    const __m128i bhi = lerp16(mul16(_mm_cvtepu8_epi16(_mm_srli_si128(d, 8)), dahi), q, ahi);
+    const __m128i out = _mm_packus_epi16(demultiply2(blo), demultiply2(bhi));
+    // Pixels whose alpha is 0 keep their bytes.
+    const __m128i none = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_blendv_epi8(out, d, _mm_unpacklo_epi16(none, none)));
+  }
+  portable::BlendSolidHspanPlainRGBA(dst + 4 * i, covers + i, count - i, r, g, b, a);
+}
+
 ORVANE_SSE41 void blendLineStraight(uint8_t* dst, uint8_t r, uint8_t g, uint8_t b, unsigned alpha,
                                     int count) {
   const __m128i q = _mm_setr_epi16(r, g, b, 255, r, g, b, 255);
@@ -224,6 +280,7 @@ const KernelTable& Sse41Kernels() {
       premultiplySse41,
       portable::DemultiplyRGBA,
       compSrcOverSse41,
+      blendPlainSse41,
   };
   return table;
 }

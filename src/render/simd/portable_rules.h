@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "render/pixfmt/blender/blend_math.h"
+#include "render/pixfmt/blender/blender_rgba8_plain.h"
 
 namespace orvane::render::portable {
 
@@ -159,6 +160,23 @@ inline void CompSrcOverHspanRGBA(uint8_t* dst, const uint8_t* covers, int count,
     const unsigned alpha = covers != nullptr ? Multiply(covers[i], a) : a;
     if (alpha == 0) continue;
     CompSrcOverPixel(dst + 4 * i, alpha, r, g, b);
+  }
+}
+
+// One straight colour into straight pixels: skipped at cover 0 or alpha 0, stored at full cover
+// of an opaque colour, otherwise BlenderRGBA8Plain's premultiply-lerp-demultiply.
+inline void BlendSolidHspanPlainRGBA(uint8_t* dst, const uint8_t* covers, int count, uint8_t r,
+                                     uint8_t g, uint8_t b, uint8_t a) {
+  if (a == 0) return;
+  for (int i = 0; i < count; ++i) {
+    const unsigned c = covers[i];
+    if (c == 0) continue;
+    uint8_t* d = dst + 4 * i;
+    if (c == 255 && a == 255) {
+      BlenderRGBA8Plain::SetPlain(d, r, g, b, 255);
+    } else {
+      BlenderRGBA8Plain::BlendPix(d, r, g, b, a, c);
+    }
   }
 }
 
