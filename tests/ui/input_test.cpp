@@ -281,6 +281,57 @@ TEST_F(NativeInput, FocusEventsFollowModeAndDetail) {
   EXPECT_EQ(deliver(focus(XCB_FOCUS_OUT, child, XCB_NOTIFY_DETAIL_POINTER, 0)).size(), 1u);
 }
 
+TEST_F(NativeInput, KeyboardMappingChangesAreFollowed) {
+  const xcb_setup_t* setup = xcb_get_setup(client_->Conn());
+  const uint8_t code = setup->max_keycode;
+  auto* mapping = xcb_get_keyboard_mapping_reply(
+      client_->Conn(), xcb_get_keyboard_mapping(client_->Conn(), code, 1), nullptr);
+  ASSERT_NE(mapping, nullptr);
+  std::vector<xcb_keysym_t> syms(mapping->keysyms_per_keycode, 0);
+  free(mapping);
+  syms[0] = 0x1000101;  // U+0101, a with macron
+  xcb_change_keyboard_mapping(client_->Conn(), 1, code, uint8_t(syms.size()), syms.data());
+  client_->Sync();
+  Drain(*window);  // takes in the MappingNotify
+
+  xcb_key_press_event_t key{};
+  key.response_type = XCB_KEY_PRESS;
+  key.detail = code;
+  key.event = child;
+  key.same_screen = 1;
+  std::vector<native::Event> seen = deliver(raw(key));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].RawKey, 0x1000101u);
+  EXPECT_EQ(seen[0].Rune, 0x101);
+  key.state = 1;  // the upper case comes from the case table
+  seen = deliver(raw(key));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].RawKey, 0x1000101u);
+}
+
+TEST_F(NativeInput, HandlerMayCloseTheWindowDuringPump) {
+  native::Options options;
+  int calls = 0;
+  options.Handler = [&calls](native::Window& w, const native::Event& event) {
+    if (event.Kind != native::EventPointerDown) return false;
+    ++calls;
+    w.Close();
+    return true;
+  };
+  const uint32_t host2 = parent();
+  auto closing = OpenChild(host2, {30, 30}, options);
+  ASSERT_NE(closing, nullptr);
+  const uint32_t child2 = client_->Children(host2).at(0);
+  for (int i = 0; i < 3; ++i) {
+    client_->SendEvent(child2, button(XCB_BUTTON_PRESS, 1, child2, 1, 1, 0).data());
+  }
+  closing->Pump(100);
+  EXPECT_EQ(calls, 1);  // the two presses after the close were not handed out
+  EXPECT_TRUE(closing->Closed());
+  EXPECT_EQ(closing->Pump(10), 0);
+  EXPECT_TRUE(client_->Children(host2).empty());
+}
+
 TEST_F(NativeInput, UnmapOfTheWindowIsFocusLoss) {
   xcb_unmap_window(client_->Conn(), child);
   client_->Sync();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "ui/native/pixfmt/visual.h"
@@ -384,6 +385,30 @@ TEST_F(Window24Test, PassiveWindowShowsFramesAsItsBackground) {
   client_->Destroy(host);
   EXPECT_TRUE(Is(window->Present(picture.image(), picture.image().Bounds), ErrParentGone));
   EXPECT_FALSE(window->Alive());
+}
+
+int openDescriptors() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+TEST_F(Window24Test, ReopeningManyTimesLeavesNothingBehind) {
+  const uint32_t host = parent();
+  Picture picture(40, 30, kPalette);
+  const int before = openDescriptors();
+  for (int i = 0; i < 40; ++i) {
+    auto window = OpenChild(host, {40, 30});
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(window->Present(picture.image(), picture.image().Bounds));
+    window->Pump(16);
+    if (i % 2 == 0) window->Close();  // the others close on destruction
+  }
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_TRUE(client_->Children(host).empty());
 }
 
 using Window16Test = ServerTest<kScreen16>;
