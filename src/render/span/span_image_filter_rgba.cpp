@@ -148,29 +148,29 @@ bool SpanImageFilterRGBABilinear::generateRow(std::span<Rgba8> colors) {
     return v;
   };
 
-  rowBlend_.resize(static_cast<size_t>(columns) * 4);
+  // One spare column at the end: columns are blended in pairs.
+  rowBlend_.resize(static_cast<size_t>(columns + 1) * 4);
   const __m128i zero = _mm_setzero_si128();
   const __m128i weightTop = _mm_set1_epi16(static_cast<short>(256 - fy));
   const __m128i weightBottom = _mm_set1_epi16(static_cast<short>(fy));
+  const int64_t rowBytes = static_cast<int64_t>(img->width) * 4;
+  const bool rowsWhole = topRow + rowBytes <= size && bottomRow + rowBytes <= size;
   for (int64_t k = 0; k < columns; k += 2) {
-    // Two columns at a time (the scratch holds one spare column at the end).
-    int64_t col = lo + k;
-    __m128i top = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(read(topRow, col))),
-                           _mm_cvtsi32_si128(static_cast<int>(read(topRow, col + 1)))),
-        zero);
-    __m128i bottom = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(read(bottomRow, col))),
-                           _mm_cvtsi32_si128(static_cast<int>(read(bottomRow, col + 1)))),
-        zero);
-    // Exact in 16 bits: the two weights sum to 256.
-    __m128i blended =
-        _mm_add_epi16(_mm_mullo_epi16(top, weightTop), _mm_mullo_epi16(bottom, weightBottom));
-    if (k + 1 < columns) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(&rowBlend_[k * 4]), blended);
+    const int64_t col = lo + k;
+    __m128i top, bottom;
+    if (rowsWhole && col >= 0 && col + 1 < img->width) {
+      top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + topRow + col * 4));
+      bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + bottomRow + col * 4));
     } else {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(&rowBlend_[k * 4]), blended);
+      top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(read(topRow, col))),
+                               _mm_cvtsi32_si128(static_cast<int>(read(topRow, col + 1))));
+      bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(read(bottomRow, col))),
+                                  _mm_cvtsi32_si128(static_cast<int>(read(bottomRow, col + 1))));
     }
+    // Exact in 16 bits: the two weights sum to 256.
+    __m128i blended = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), weightTop),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), weightBottom));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&rowBlend_[k * 4]), blended);
   }
 
   const __m128i full = _mm_set1_epi16(256);
