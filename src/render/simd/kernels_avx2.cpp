@@ -68,34 +68,44 @@ ORVANE_AVX2 void blendSolidStraight(uint8_t* dst, const uint8_t* covers, int cou
   for (; i < count; ++i) portable::BlendSolidPixel(dst + 4 * i, covers[i], r, g, b, a, false);
 }
 
-// floor(c x 255 / A) for two pixels in 32-bit lanes, exact as in the SSE4.1 tier.
-ORVANE_AVX2 inline __m256i demultiplyPair(__m256i px) {
-  const __m256 n = _mm256_mul_ps(_mm256_cvtepi32_ps(px), _mm256_set1_ps(255.0f));
-  return _mm256_cvttps_epi32(_mm256_div_ps(n, _mm256_cvtepi32_ps(_mm256_shuffle_epi32(px, 0xFF))));
-}
-
-// Four pixels in 16-bit lanes: colours demultiplied (above 255 saturates later), alphas kept.
-ORVANE_AVX2 inline __m256i demultiply4(__m256i v) {
-  const __m256i p01 = demultiplyPair(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)));
-  const __m256i p23 = demultiplyPair(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)));
-  // The pack interleaves the 128-bit lanes (0, 2, 1, 3); the permute restores pixel order.
-  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(p01, p23), 0xD8);
-  return _mm256_blend_epi16(packed, v, 0x88);
-}
-
 // Each of four per-pixel 16-bit values over its pixel's four channels.
 ORVANE_AVX2 inline __m256i spread4(__m128i x) {
   return _mm256_set_m128i(_mm_unpackhi_epi32(x, x), _mm_unpacklo_epi32(x, x));
 }
 
-ORVANE_AVX2 inline __m128i blendPlain4(__m128i d, __m256i q, __m256i alpha) {
-  const __m256i ones = _mm256_set1_epi16(255);
+// floor(c x 255 / A) for two pixels in 32-bit lanes, given 255 / A over each pixel's lanes.
+// With both roundings the product is within 2^-23 relative of the quotient, under 3.1e-5 for
+// results up to 255; adding 1/512 lifts exact quotients clear of truncation, while a quotient
+// that is not whole lies at least 1/A >= 1/255 below the next integer and stays below it.
+// Results above 255 saturate later.
+ORVANE_AVX2 inline __m256i demultiplyPair(__m256i px, __m256 reciprocal) {
+  const __m256 v = _mm256_mul_ps(_mm256_cvtepi32_ps(px), reciprocal);
+  return _mm256_cvttps_epi32(_mm256_add_ps(v, _mm256_set1_ps(1.0f / 512)));
+}
+
+// Four pixels in 16-bit lanes: colours demultiplied, alphas kept; lo and hi give 255 / A of
+// pixels 0-1 and 2-3.
+ORVANE_AVX2 inline __m128i demultiply4(__m256i v, __m256 lo, __m256 hi) {
+  const __m256i p01 = demultiplyPair(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)), lo);
+  const __m256i p23 = demultiplyPair(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)), hi);
+  // The pack interleaves the 128-bit lanes (0, 2, 1, 3); the permute restores pixel order.
+  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(p01, p23), 0xD8);
+  const __m256i out = _mm256_blend_epi16(packed, v, 0x88);
+  return _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+}
+
+// The pixels premultiplied by their alphas (the alpha lanes multiplied by 255 stay), then
+// lerped toward q: four pixels in 16-bit lanes.
+ORVANE_AVX2 inline __m256i premultiplyLerp4(__m128i d, __m256i q, __m256i alpha) {
   const __m128i da32 = _mm_srli_epi32(d, 24);
   const __m128i da = _mm_packus_epi32(da32, da32);
-  const __m256i daSpread = _mm256_blend_epi16(spread4(_mm_unpacklo_epi16(da, da)), ones, 0x88);
-  const __m256i b = lerp16x16(mul16x16(_mm256_cvtepu8_epi16(d), daSpread), q, alpha);
-  const __m256i out = demultiply4(b);
-  return _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+  const __m256i daSpread =
+      _mm256_blend_epi16(spread4(_mm_unpacklo_epi16(da, da)), _mm256_set1_epi16(255), 0x88);
+  return lerp16x16(mul16x16(_mm256_cvtepu8_epi16(d), daSpread), q, alpha);
+}
+
+ORVANE_AVX2 inline __m128i pack4(__m256i v) {
+  return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
 }
 
 ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, uint8_t r,
@@ -107,6 +117,12 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
   int32_t word;
   std::memcpy(&word, px, 4);
   const __m256i fill = _mm256_set1_epi32(word);
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  // Where each pixel's 255 / A sits in the reciprocal vector (lanes A0 A4 A1 A5 | A2 A6 A3 A7).
+  const __m256i idx01 = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
+  const __m256i idx23 = _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6);
+  const __m256i idx45 = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+  const __m256i idx67 = _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     uint64_t c8;
@@ -119,18 +135,38 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
     }
     const __m128i alpha =
         mul16x8(_mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(c8))), av);
-    const __m128i x0 = _mm_unpacklo_epi16(alpha, alpha);
-    const __m128i x1 = _mm_unpackhi_epi16(alpha, alpha);
-    const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i out0 = blendPlain4(d0, q, spread4(x0));
-    const __m128i out1 = blendPlain4(d1, q, spread4(x1));
+    const __m256i a0 = spread4(_mm_unpacklo_epi16(alpha, alpha));
+    const __m256i a1 = spread4(_mm_unpackhi_epi16(alpha, alpha));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m128i d0 = _mm256_castsi256_si128(d);
+    const __m128i d1 = _mm256_extracti128_si256(d, 1);
+
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(
+            _mm256_cmpeq_epi32(_mm256_and_si256(d, alphaBits), alphaBits))) == 0xFF) {
+      // Opaque pixels: premultiplying and demultiplying change nothing, the alpha stays 255,
+      // and alpha 0 lerps to the pixel itself.
+      const __m256i out = _mm256_set_m128i(pack4(lerp16x16(_mm256_cvtepu8_epi16(d1), q, a1)),
+                                           pack4(lerp16x16(_mm256_cvtepu8_epi16(d0), q, a0)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+      continue;
+    }
+
+    const __m256i b0 = premultiplyLerp4(d0, q, a0);
+    const __m256i b1 = premultiplyLerp4(d1, q, a1);
+    // 255 / A for the eight blended alphas with one division.
+    const __m256i alphas = _mm256_or_si256(_mm256_srli_epi64(b0, 48),
+                                           _mm256_slli_epi64(_mm256_srli_epi64(b1, 48), 32));
+    const __m256 rcp = _mm256_div_ps(_mm256_set1_ps(255.0f), _mm256_cvtepi32_ps(alphas));
+    const __m128i out0 =
+        demultiply4(b0, _mm256_permutevar8x32_ps(rcp, idx01), _mm256_permutevar8x32_ps(rcp, idx23));
+    const __m128i out1 =
+        demultiply4(b1, _mm256_permutevar8x32_ps(rcp, idx45), _mm256_permutevar8x32_ps(rcp, idx67));
     // Pixels whose alpha is 0 keep their bytes.
     const __m128i none = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                     _mm_blendv_epi8(out0, d0, _mm_unpacklo_epi16(none, none)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16),
-                     _mm_blendv_epi8(out1, d1, _mm_unpackhi_epi16(none, none)));
+    const __m256i keep =
+        _mm256_set_m128i(_mm_unpackhi_epi16(none, none), _mm_unpacklo_epi16(none, none));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                        _mm256_blendv_epi8(_mm256_set_m128i(out1, out0), d, keep));
   }
   portable::BlendSolidHspanPlainRGBA(dst + 4 * i, covers + i, count - i, r, g, b, a);
 }
