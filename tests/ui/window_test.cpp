@@ -387,6 +387,20 @@ TEST_F(Window24Test, PassiveWindowShowsFramesAsItsBackground) {
   EXPECT_FALSE(window->Alive());
 }
 
+TEST_F(Window24Test, PassiveWindowRefusesRowsLargerThanOneRequest) {
+  // 65535 pixels at 32 bits make a 262140-byte row; a request carries 262116.
+  const uint32_t host = parent();
+  native::Options options;
+  options.X11Passive = true;
+  auto window = OpenChild(host, {65535, 1}, options);
+  ASSERT_NE(window, nullptr);
+  std::vector<uint8_t> row(size_t(65535) * 4, 0x40);
+  RGBAImage image{row, 65535 * 4, MakeRect(0, 0, 65535, 1)};
+  EXPECT_EQ(window->Present(image, image.Bounds).Message(),
+            "native: X11 frame row exceeds request size");
+  EXPECT_TRUE(window->Alive());
+}
+
 int openDescriptors() {
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
