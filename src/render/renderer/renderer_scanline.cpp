@@ -1,6 +1,7 @@
 #include "render/renderer/renderer_scanline.h"
 
 #include <cstdlib>
+#include <typeinfo>
 
 #include "render/rasterizer/rasterizer_scanline_aa.h"
 #include "render/scanline/scanline_u8.h"
@@ -24,8 +25,9 @@ void sweepAll(ScanlineRasterizer& ras, Scanline& scanline, Fn&& fn) {
 // The spans of a row: read directly from a ScanlineU8, through the iterator otherwise.
 template <class Fn>
 void forEachSpan(const Scanline& scanline, Fn&& fn) {
-  if (const auto* u8 = dynamic_cast<const ScanlineU8*>(&scanline)) {
-    for (const Span& span : u8->Spans()) fn(span);
+  // ScanlineU8 is final, so comparing the dynamic type is exact (and cheaper than a cast).
+  if (typeid(scanline) == typeid(ScanlineU8)) {
+    for (const Span& span : static_cast<const ScanlineU8&>(scanline).Spans()) fn(span);
     return;
   }
   if (scanline.NumSpans() <= 0) return;

@@ -108,6 +108,53 @@ ORVANE_AVX2 inline __m128i pack4(__m256i v) {
   return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
 }
 
+// Eight pixels at p with the covers c8 (loaded as one word).
+ORVANE_AVX2 inline void blendPlain8(uint8_t* p, uint64_t c8, __m256i q, __m128i av, bool opaque,
+                                    __m256i fill) {
+  if (c8 == 0) return;
+  if (c8 == ~uint64_t{0} && opaque) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), fill);
+    return;
+  }
+  const __m128i alpha = mul16x8(_mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(c8))), av);
+  const __m256i a0 = spread4(_mm_unpacklo_epi16(alpha, alpha));
+  const __m256i a1 = spread4(_mm_unpackhi_epi16(alpha, alpha));
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m128i d0 = _mm256_castsi256_si128(d);
+  const __m128i d1 = _mm256_extracti128_si256(d, 1);
+
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(
+          _mm256_cmpeq_epi32(_mm256_and_si256(d, alphaBits), alphaBits))) == 0xFF) {
+    // Opaque pixels: premultiplying and demultiplying change nothing, the alpha stays 255,
+    // and alpha 0 lerps to the pixel itself.
+    const __m256i out = _mm256_set_m128i(pack4(lerp16x16(_mm256_cvtepu8_epi16(d1), q, a1)),
+                                         pack4(lerp16x16(_mm256_cvtepu8_epi16(d0), q, a0)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+    return;
+  }
+
+  const __m256i b0 = premultiplyLerp4(d0, q, a0);
+  const __m256i b1 = premultiplyLerp4(d1, q, a1);
+  // 255 / A for the eight blended alphas with one division; the vector holds them in the order
+  // A0 A4 A1 A5 | A2 A6 A3 A7.
+  const __m256i alphas =
+      _mm256_or_si256(_mm256_srli_epi64(b0, 48), _mm256_slli_epi64(_mm256_srli_epi64(b1, 48), 32));
+  const __m256 rcp = _mm256_div_ps(_mm256_set1_ps(255.0f), _mm256_cvtepi32_ps(alphas));
+  const __m128i out0 =
+      demultiply4(b0, _mm256_permutevar8x32_ps(rcp, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2)),
+                  _mm256_permutevar8x32_ps(rcp, _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6)));
+  const __m128i out1 =
+      demultiply4(b1, _mm256_permutevar8x32_ps(rcp, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3)),
+                  _mm256_permutevar8x32_ps(rcp, _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7)));
+  // Pixels whose alpha is 0 keep their bytes.
+  const __m128i none = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
+  const __m256i keep =
+      _mm256_set_m128i(_mm_unpackhi_epi16(none, none), _mm_unpacklo_epi16(none, none));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                      _mm256_blendv_epi8(_mm256_set_m128i(out1, out0), d, keep));
+}
+
 ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, uint8_t r,
                                 uint8_t g, uint8_t b, uint8_t a) {
   if (a == 0) return;
@@ -117,58 +164,23 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
   int32_t word;
   std::memcpy(&word, px, 4);
   const __m256i fill = _mm256_set1_epi32(word);
-  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  // Where each pixel's 255 / A sits in the reciprocal vector (lanes A0 A4 A1 A5 | A2 A6 A3 A7).
-  const __m256i idx01 = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
-  const __m256i idx23 = _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6);
-  const __m256i idx45 = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
-  const __m256i idx67 = _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     uint64_t c8;
     std::memcpy(&c8, covers + i, 8);
-    if (c8 == 0) continue;
-    uint8_t* p = dst + 4 * i;
-    if (c8 == ~uint64_t{0} && a == 255) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), fill);
-      continue;
-    }
-    const __m128i alpha =
-        mul16x8(_mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(c8))), av);
-    const __m256i a0 = spread4(_mm_unpacklo_epi16(alpha, alpha));
-    const __m256i a1 = spread4(_mm_unpackhi_epi16(alpha, alpha));
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m128i d0 = _mm256_castsi256_si128(d);
-    const __m128i d1 = _mm256_extracti128_si256(d, 1);
-
-    if (_mm256_movemask_ps(_mm256_castsi256_ps(
-            _mm256_cmpeq_epi32(_mm256_and_si256(d, alphaBits), alphaBits))) == 0xFF) {
-      // Opaque pixels: premultiplying and demultiplying change nothing, the alpha stays 255,
-      // and alpha 0 lerps to the pixel itself.
-      const __m256i out = _mm256_set_m128i(pack4(lerp16x16(_mm256_cvtepu8_epi16(d1), q, a1)),
-                                           pack4(lerp16x16(_mm256_cvtepu8_epi16(d0), q, a0)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
-      continue;
-    }
-
-    const __m256i b0 = premultiplyLerp4(d0, q, a0);
-    const __m256i b1 = premultiplyLerp4(d1, q, a1);
-    // 255 / A for the eight blended alphas with one division.
-    const __m256i alphas = _mm256_or_si256(_mm256_srli_epi64(b0, 48),
-                                           _mm256_slli_epi64(_mm256_srli_epi64(b1, 48), 32));
-    const __m256 rcp = _mm256_div_ps(_mm256_set1_ps(255.0f), _mm256_cvtepi32_ps(alphas));
-    const __m128i out0 =
-        demultiply4(b0, _mm256_permutevar8x32_ps(rcp, idx01), _mm256_permutevar8x32_ps(rcp, idx23));
-    const __m128i out1 =
-        demultiply4(b1, _mm256_permutevar8x32_ps(rcp, idx45), _mm256_permutevar8x32_ps(rcp, idx67));
-    // Pixels whose alpha is 0 keep their bytes.
-    const __m128i none = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
-    const __m256i keep =
-        _mm256_set_m128i(_mm_unpackhi_epi16(none, none), _mm_unpacklo_epi16(none, none));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
-                        _mm256_blendv_epi8(_mm256_set_m128i(out1, out0), d, keep));
+    blendPlain8(dst + 4 * i, c8, q, av, a == 255, fill);
   }
-  portable::BlendSolidHspanPlainRGBA(dst + 4 * i, covers + i, count - i, r, g, b, a);
+  if (i < count) {
+    // The last pixels of a span are usually its anti-aliased edge: blend them in a block of
+    // eight whose missing covers are 0, which leaves those pixels alone.
+    const int rest = count - i;
+    uint8_t block[32] = {};
+    uint64_t c8 = 0;
+    std::memcpy(block, dst + 4 * i, static_cast<size_t>(rest) * 4);
+    std::memcpy(&c8, covers + i, static_cast<size_t>(rest));
+    blendPlain8(block, c8, q, av, a == 255, fill);
+    std::memcpy(dst + 4 * i, block, static_cast<size_t>(rest) * 4);
+  }
 }
 
 void blendSolidHspanAvx2(uint8_t* dst, const uint8_t* covers, int count, uint8_t r, uint8_t g,
