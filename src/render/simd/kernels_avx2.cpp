@@ -108,18 +108,14 @@ ORVANE_AVX2 inline __m128i pack4(__m256i v) {
   return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
 }
 
-// Eight pixels at p with the covers c8 (loaded as one word).
-ORVANE_AVX2 inline void blendPlain8(uint8_t* p, uint64_t c8, __m256i q, __m128i av, bool opaque,
-                                    __m256i fill) {
-  if (c8 == 0) return;
-  if (c8 == ~uint64_t{0} && opaque) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), fill);
-    return;
-  }
+// Eight pixels d blended with the covers c8 (one byte each, pixel 0 lowest).
+ORVANE_AVX2 inline __m256i blendPlain8(__m256i d, uint64_t c8, __m256i q, __m128i av, bool opaque,
+                                       __m256i fill) {
+  if (c8 == 0) return d;
+  if (c8 == ~uint64_t{0} && opaque) return fill;
   const __m128i alpha = mul16x8(_mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(c8))), av);
   const __m256i a0 = spread4(_mm_unpacklo_epi16(alpha, alpha));
   const __m256i a1 = spread4(_mm_unpackhi_epi16(alpha, alpha));
-  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m128i d0 = _mm256_castsi256_si128(d);
   const __m128i d1 = _mm256_extracti128_si256(d, 1);
 
@@ -128,10 +124,8 @@ ORVANE_AVX2 inline void blendPlain8(uint8_t* p, uint64_t c8, __m256i q, __m128i 
           _mm256_cmpeq_epi32(_mm256_and_si256(d, alphaBits), alphaBits))) == 0xFF) {
     // Opaque pixels: premultiplying and demultiplying change nothing, the alpha stays 255,
     // and alpha 0 lerps to the pixel itself.
-    const __m256i out = _mm256_set_m128i(pack4(lerp16x16(_mm256_cvtepu8_epi16(d1), q, a1)),
-                                         pack4(lerp16x16(_mm256_cvtepu8_epi16(d0), q, a0)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
-    return;
+    return _mm256_set_m128i(pack4(lerp16x16(_mm256_cvtepu8_epi16(d1), q, a1)),
+                            pack4(lerp16x16(_mm256_cvtepu8_epi16(d0), q, a0)));
   }
 
   const __m256i b0 = premultiplyLerp4(d0, q, a0);
@@ -151,8 +145,7 @@ ORVANE_AVX2 inline void blendPlain8(uint8_t* p, uint64_t c8, __m256i q, __m128i 
   const __m128i none = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
   const __m256i keep =
       _mm256_set_m128i(_mm_unpackhi_epi16(none, none), _mm_unpacklo_epi16(none, none));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
-                      _mm256_blendv_epi8(_mm256_set_m128i(out1, out0), d, keep));
+  return _mm256_blendv_epi8(_mm256_set_m128i(out1, out0), d, keep);
 }
 
 ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, uint8_t r,
@@ -168,18 +161,22 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
   for (; i + 8 <= count; i += 8) {
     uint64_t c8;
     std::memcpy(&c8, covers + i, 8);
-    blendPlain8(dst + 4 * i, c8, q, av, a == 255, fill);
+    if (c8 == 0) continue;
+    auto* p = reinterpret_cast<__m256i*>(dst + 4 * i);
+    _mm256_storeu_si256(p, blendPlain8(_mm256_loadu_si256(p), c8, q, av, a == 255, fill));
   }
   if (i < count) {
-    // The last pixels of a span are usually its anti-aliased edge: blend them in a block of
-    // eight whose missing covers are 0, which leaves those pixels alone.
+    // The last pixels of a span are usually its anti-aliased edge: blend them as one block
+    // whose missing covers are 0, reading and writing only the pixels that exist.
     const int rest = count - i;
-    uint8_t block[32] = {};
     uint64_t c8 = 0;
-    std::memcpy(block, dst + 4 * i, static_cast<size_t>(rest) * 4);
-    std::memcpy(&c8, covers + i, static_cast<size_t>(rest));
-    blendPlain8(block, c8, q, av, a == 255, fill);
-    std::memcpy(dst + 4 * i, block, static_cast<size_t>(rest) * 4);
+    for (int k = 0; k < rest; ++k) c8 |= static_cast<uint64_t>(covers[i + k]) << (8 * k);
+    if (c8 == 0) return;
+    const __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    auto* p = reinterpret_cast<int*>(dst + 4 * i);
+    _mm256_maskstore_epi32(p, mask,
+                           blendPlain8(_mm256_maskload_epi32(p, mask), c8, q, av, a == 255, fill));
   }
 }
 
