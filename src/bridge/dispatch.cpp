@@ -5,6 +5,7 @@
 
 #include "bridge/component_wrapper.h"
 #include "bridge/fault_guard.h"
+#include "bridge/process_data.h"
 #include "bridge/stream_wrapper.h"
 #include "bridge/utf16.h"
 #include "runtime/bus/configuration.h"
@@ -199,7 +200,16 @@ vst3::tresult AudioSetProcessing(InstanceHandle handle, bool state) {
 vst3::tresult AudioProcess(InstanceHandle handle, vst3::ProcessData* data) {
   return recoverPanic("AudioProcess", vst3::kResultOk, [&](vst3::tresult& result) {
     component::Component* component = getComponent(handle);
-    result = component ? statusOf(component->Process(data)) : vst3::kResultFalse;
+    if (component == nullptr) {
+      result = vst3::kResultFalse;
+      return;
+    }
+    if (data == nullptr) {
+      result = statusOf(component->Process(nullptr));
+      return;
+    }
+    processDataBlock block(*data);  // the runtime's view of the host's data, for this call only
+    result = statusOf(component->Process(&block));
   });
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/bus/arrangement.h"
 #include "runtime/component/host_link.h"
 #include "runtime/component/records.h"
+#include "runtime/process/host_block.h"
 
 namespace orvane::component {
 
@@ -56,9 +57,9 @@ class Component {
   virtual double NormalizedParamToPlain(uint32_t id, double normalized) = 0;
   // The normalised value of `plain`; `plain` unchanged for an unknown ID.
   virtual double PlainParamToNormalized(uint32_t id, double plain) = 0;
-  // Audio thread: one block. `processData` is the host's process data, passed through by the
-  // host boundary unread; null fails.
-  virtual Error Process(const void* processData) = 0;
+  // Audio thread: one block, seen through the host boundary's view of the host's process data,
+  // which lives for this call only; null fails.
+  virtual Error Process(process::HostBlock* block) = 0;
   virtual Error SetActive(bool state) = 0;
   // Succeeds only for exactly the current arrangements; the buses never change.
   virtual Error SetBusArrangements(std::span<const bus::SpeakerArrangement> inputs,

@@ -365,8 +365,6 @@ Error componentImpl::SetState(std::span<const uint8_t> state) {
 
 // ---- Not offered here ----
 
-Error componentImpl::Process(const void* /*processData*/) { return ErrNotImplemented; }
-
 Result<void*> componentImpl::CreateView(std::string_view /*name*/) {
   return {nullptr, ErrNotImplemented};
 }

@@ -55,7 +55,8 @@ class componentImpl final : public Component {
   Error Initialize(void* context) override;
   double NormalizedParamToPlain(uint32_t id, double normalized) override;
   double PlainParamToNormalized(uint32_t id, double plain) override;
-  Error Process(const void* processData) override;
+  // Audio thread, no lock, no allocation (see pipeline.cpp).
+  Error Process(process::HostBlock* block) override;
   Error SetActive(bool state) override;
   Error SetBusArrangements(std::span<const bus::SpeakerArrangement> inputs,
                            std::span<const bus::SpeakerArrangement> outputs) override;

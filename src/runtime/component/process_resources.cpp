@@ -31,6 +31,7 @@ size_t sizeChunkBuses(const std::vector<process::BusBuffers>& busViews,
 std::unique_ptr<processResources> newInitialResources(int32_t maxBlockSize,
                                                       std::shared_ptr<param::Registry> registry) {
   auto resources = std::make_unique<processResources>();
+  resources->parameters = parameterTable(registry);
   resources->context = process::NewContext(maxBlockSize, std::move(registry));
   resources->blockEvents.reserve(midi::EventQueue::kDefaultCapacity);
   return resources;

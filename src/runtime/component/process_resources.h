@@ -11,6 +11,7 @@
 
 #include "runtime/bus/configuration.h"
 #include "runtime/bus/info.h"
+#include "runtime/component/parameter_table.h"
 #include "runtime/midi/event.h"
 #include "runtime/process/channel_view.h"
 #include "runtime/process/context.h"
@@ -45,6 +46,8 @@ struct processResources {
   std::vector<midi::Event> outputEvents;
   // The first event output bus, when there is one.
   std::optional<bus::Info> noteOutputBus;
+  // The processor's parameters by ID, for applying automation without the registry's lock.
+  parameterTable parameters;
 };
 
 // Setup only (allocates): a context for `maxBlockSize` frames with no bus views and empty work

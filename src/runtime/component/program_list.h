@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "base/error.h"
+#include "runtime/process/change_store.h"
 
 namespace orvane::component {
 
@@ -26,6 +28,17 @@ class ProgramList {
   // The selection word shared by the controller thread and the audio thread. Changed only by
   // single atomic operations (OR, AND, compare-and-swap).
   virtual std::atomic<uint32_t>& Selection() = 0;
+
+  // The audio thread's side, used by the processing pipeline; none of them allocates or locks.
+  // A list that offers no programs to the audio thread keeps the defaults, which do nothing.
+  // The program for a normalised value of the program-change parameter; false for NaN and
+  // infinities.
+  virtual bool index(double /*normalized*/, int32_t& /*program*/) const { return false; }
+  // Applies `program` unless it is already the current one.
+  virtual void applyIndex(int32_t /*program*/) {}
+  // Once per block, with the block's changes in collected order, before any audio is rendered:
+  // settles a program left pending by the controller.
+  virtual void applyPending(std::span<const process::ParameterChange> /*changes*/) {}
 };
 
 }  // namespace orvane::component

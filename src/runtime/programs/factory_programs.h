@@ -30,15 +30,15 @@ class FactoryPrograms final : public component::ProgramList {
 
   // The program for a normalised value of the program-change parameter;
   // false for NaN and infinities.
-  bool index(double normalized, int32_t& program) const;
+  bool index(double normalized, int32_t& program) const override;
   // Applies `program` unless it is already the current one, then shows it
   // in the program-change parameter.
-  void applyIndex(int32_t program);
+  void applyIndex(int32_t program) override;
   // Audio thread, once per block before rendering: applies a program chosen
   // on the controller while processing, unless the block's own changes
   // select it (then the host's change applies it at its offset) or select
   // another one (then it waits for a block without a program change).
-  void applyPending(std::span<const process::ParameterChange> changes);
+  void applyPending(std::span<const process::ParameterChange> changes) override;
 
  private:
   friend Result<std::unique_ptr<FactoryPrograms>> newFactoryPrograms(

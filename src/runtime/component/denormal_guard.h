@@ -1,0 +1,43 @@
+// Flush-to-zero and denormals-are-zero for the audio thread. Subnormal floats make x86 arithmetic
+// many times slower (a decaying signal near silence can cost a whole block's budget), so for the
+// duration of a process call the guard sets both MXCSR bits and afterwards puts the host's own
+// setting of the two bits back. MXCSR is per thread; reading and writing it is no system call.
+#pragma once
+
+#include <cstdint>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#define ORVANE_HAS_MXCSR 1
+#endif
+
+namespace orvane::component {
+
+// MXCSR bits: results that would be subnormal become zero (FTZ); subnormal inputs are read as
+// zero (DAZ).
+inline constexpr uint32_t kFlushToZeroBit = 0x8000;
+inline constexpr uint32_t kDenormalsAreZeroBit = 0x0040;
+
+class denormalGuard {
+ public:
+  denormalGuard() {
+#ifdef ORVANE_HAS_MXCSR
+    saved_ = _mm_getcsr();
+    _mm_setcsr(saved_ | kFlushToZeroBit | kDenormalsAreZeroBit);
+#endif
+  }
+  // Restores only the two bits, so status flags raised meanwhile stay visible.
+  ~denormalGuard() {
+#ifdef ORVANE_HAS_MXCSR
+    constexpr uint32_t bits = kFlushToZeroBit | kDenormalsAreZeroBit;
+    _mm_setcsr((_mm_getcsr() & ~bits) | (saved_ & bits));
+#endif
+  }
+  denormalGuard(const denormalGuard&) = delete;
+  denormalGuard& operator=(const denormalGuard&) = delete;
+
+ private:
+  [[maybe_unused]] uint32_t saved_ = 0;
+};
+
+}  // namespace orvane::component
