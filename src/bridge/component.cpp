@@ -1,10 +1,12 @@
 #include "bridge/component.h"
 
+#include <cstring>
 #include <new>
 
 #include "bridge/dispatch.h"
 #include "bridge/instance.h"
 #include "bridge/program.h"
+#include "bridge/view.h"
 #include "vst3/iids.h"
 
 namespace orvane::bridge {
@@ -191,7 +193,11 @@ vst3::tresult controller_setComponentHandler(vst3::IEditController* self,
   return EditControllerSetComponentHandler(handleOf(fromFace(self)), handler);
 }
 vst3::IPlugView* controller_createView(vst3::IEditController* self, vst3::FIDString name) {
-  return EditControllerCreateView(handleOf(fromFace(self)), name);
+  // The editor is the only view this module offers.
+  if (self == nullptr || name == nullptr || std::strcmp(name, vst3::ViewType::kEditor) != 0) {
+    return nullptr;
+  }
+  return createPlugView(self, handleOf(fromFace(self)));
 }
 
 constexpr vst3::IEditControllerVtbl kEditControllerVtbl = {

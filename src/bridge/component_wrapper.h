@@ -36,6 +36,12 @@ struct componentWrapper final : component::HostLink {
   Error markEditorDirty();
 
   void NotifyLatencyChanged() override { notifyLatencyChanged(); }
+  void NotifyParamBeginEdit(uint32_t id) override { notifyParamBeginEdit(id); }
+  void NotifyParamPerformEdit(uint32_t id, double normalized) override {
+    notifyParamPerformEdit(id, normalized);
+  }
+  void NotifyParamEndEdit(uint32_t id) override { notifyParamEndEdit(id); }
+  Error MarkDirty() override { return markEditorDirty(); }
 
  private:
   // Guards only reading and replacing the pointer; no host method but addRef

@@ -10,8 +10,11 @@
 #include "bridge/utf16.h"
 #include "runtime/bus/configuration.h"
 #include "runtime/component/component_impl.h"
+#include "runtime/editor/editor.h"
 #include "runtime/param/registry.h"
 #include "runtime/plugin/capabilities.h"
+#include "runtime/state/reader.h"
+#include "runtime/state/writer.h"
 #include "vst3/units.h"
 
 namespace orvane::bridge {
@@ -24,18 +27,23 @@ component::componentImpl* implOf(InstanceHandle handle) {
   return dynamic_cast<component::componentImpl*>(getComponent(handle));
 }
 
-// Sends one host call to the processor when it observes them.
-void traceHostCall(InstanceHandle handle, std::string_view method, int64_t value = 0) {
+// The processor's own controller state, when it keeps one.
+editor::EditorStateProvider* editorStateOf(InstanceHandle handle) {
+  component::componentImpl* impl = implOf(handle);
+  return impl ? dynamic_cast<editor::EditorStateProvider*>(&impl->GetProcessor()) : nullptr;
+}
+
+vst3::tresult statusOf(const Error& err) { return err ? vst3::kResultFalse : vst3::kResultOk; }
+
+}  // namespace
+
+void traceHostCall(InstanceHandle handle, std::string_view method, int64_t value) {
   component::componentImpl* impl = implOf(handle);
   if (impl == nullptr) return;
   if (auto* observer = dynamic_cast<plugin::HostCallObserver*>(&impl->GetProcessor())) {
     observer->ObserveHostCall(plugin::HostCall{.Method = method, .Int = {value, 0, 0}, .Float = 0});
   }
 }
-
-vst3::tresult statusOf(const Error& err) { return err ? vst3::kResultFalse : vst3::kResultOk; }
-
-}  // namespace
 
 component::Component* getComponent(InstanceHandle handle) {
   componentWrapper* wrapper = wrapperOf(handle);
@@ -231,15 +239,27 @@ vst3::tresult EditControllerSetComponentState(InstanceHandle handle, vst3::IBStr
 vst3::tresult EditControllerSetState(InstanceHandle handle, vst3::IBStream* stream) {
   return recoverPanicResult("EditControllerSetState", [&] {
     if (getComponent(handle) != nullptr) traceHostCall(handle, "IEditController.setState");
+    editor::EditorStateProvider* provider = editorStateOf(handle);
     // Without an editor state of its own, the controller state is the component state.
-    return ComponentSetState(handle, stream);
+    if (provider == nullptr) return ComponentSetState(handle, stream);
+    if (stream == nullptr) return vst3::kResultFalse;
+    auto [bytes, readErr] = StreamWrapper(stream).ReadAll();
+    if (readErr) return vst3::kResultFalse;
+    state::ByteReader reader(bytes);
+    return statusOf(provider->LoadEditorState(reader));
   });
 }
 
 vst3::tresult EditControllerGetState(InstanceHandle handle, vst3::IBStream* stream) {
   return recoverPanicResult("EditControllerGetState", [&] {
     if (getComponent(handle) != nullptr) traceHostCall(handle, "IEditController.getState");
-    return ComponentGetState(handle, stream);
+    editor::EditorStateProvider* provider = editorStateOf(handle);
+    if (provider == nullptr) return ComponentGetState(handle, stream);
+    // As for the component, the state is made before the stream is looked at.
+    state::BufferWriter buffer;
+    if (provider->SaveEditorState(buffer) || stream == nullptr) return vst3::kResultFalse;
+    if (buffer.Size() == 0) return vst3::kResultOk;
+    return statusOf(StreamWrapper(stream).Write(buffer.Bytes()).error);
   });
 }
 
@@ -336,16 +356,6 @@ vst3::tresult EditControllerSetComponentHandler(InstanceHandle handle,
     wrapper->setComponentHandler(handler);
     return vst3::kResultOk;
   });
-}
-
-vst3::IPlugView* EditControllerCreateView(InstanceHandle handle, const char*) {
-  return recoverPanic("EditControllerCreateView", static_cast<vst3::IPlugView*>(nullptr),
-                      [&](vst3::IPlugView*&) {
-                        if (getComponent(handle) != nullptr) {
-                          traceHostCall(handle, "IEditController.createView");
-                        }
-                        // This module offers no editor view yet.
-                      });
 }
 
 vst3::int32 HasMIDIControllerMapping(InstanceHandle handle) {

@@ -4,6 +4,9 @@
 // records to runtime records and back.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "bridge/instance_table.h"
 #include "vst3/audio_processor.h"
 #include "vst3/component.h"
@@ -16,6 +19,9 @@ class Component;
 }
 
 namespace orvane::bridge {
+
+// Sends one host call to the instance's processor when it observes them; `value` is Int[0].
+void traceHostCall(InstanceHandle handle, std::string_view method, int64_t value = 0);
 
 // The runtime component of a live instance, or null. Lock-free.
 component::Component* getComponent(InstanceHandle handle);
@@ -65,7 +71,7 @@ vst3::tresult EditControllerSetParamNormalized(InstanceHandle handle, vst3::Para
                                                vst3::ParamValue value);
 vst3::tresult EditControllerSetComponentHandler(InstanceHandle handle,
                                                 vst3::IComponentHandler* handler);
-vst3::IPlugView* EditControllerCreateView(InstanceHandle handle, const char* name);
+// createView: see bridge/view.h and bridge/editor_view_bridge.h.
 
 // Whether the instance's processor maps MIDI controllers (1) or not (0).
 vst3::int32 HasMIDIControllerMapping(InstanceHandle handle);
