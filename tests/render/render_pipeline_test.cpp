@@ -183,6 +183,60 @@ TEST(RenderPipeline, SpanGeneratorColoursAreBlendedPerPixel) {
   EXPECT_TRUE(target.GuardsIntact());
 }
 
+// A scanline of another type: the renderers take it through the virtual interface and the
+// iterator instead of the direct ScanlineU8 path.
+class ForwardingScanline final : public Scanline {
+ public:
+  void AddCell(int x, unsigned cover) override { inner_.AddCell(x, cover); }
+  void AddSpan(int x, int len, unsigned cover) override { inner_.AddSpan(x, len, cover); }
+  ScanlineIterator BeginIterator() const override { return inner_.BeginIterator(); }
+  void Finalize(int y) override { inner_.Finalize(y); }
+  int NumSpans() const override { return inner_.NumSpans(); }
+  void Reset(int minX, int maxX) override { inner_.Reset(minX, maxX); }
+  void ResetSpans() override { inner_.ResetSpans(); }
+  int Y() const override { return inner_.Y(); }
+
+ private:
+  ScanlineU8 inner_;
+};
+
+TEST(RenderPipeline, GenericScanlinePathGivesTheSameBytes) {
+  // A self-intersecting pentagram: its centre differs between the filling rules.
+  const std::vector<Pt> star = {{16, 1.3}, {25.4, 29.6}, {1.7, 11.2}, {30.3, 11.2}, {6.6, 29.6}};
+  for (FillingRule rule : {FillNonZero, FillEvenOdd}) {
+    SCOPED_TRACE(rule == FillNonZero ? "non-zero" : "even-odd");
+    GuardedTarget direct(32, 32);
+    GuardedTarget generic(32, 32);
+    PixFmtRGBA32Plain pfDirect(direct.Rbuf());
+    PixFmtRGBA32Plain pfGeneric(generic.Rbuf());
+    RendererBase baseDirect(pfDirect);
+    RendererBase baseGeneric(pfGeneric);
+    const Rgba8 c{200, 100, 50, 180};
+    RendererScanlineAASolid renDirect(baseDirect, c);
+    RendererScanlineAASolid renGeneric(baseGeneric, c);
+
+    RasterizerScanlineAA ras;
+    ras.SetFillingRule(rule);
+    AddPolygon(ras, star);
+    ScanlineU8 sl;
+    RenderScanlines(ras, sl, renDirect);
+
+    ras.Reset();
+    AddPolygon(ras, star);
+    ForwardingScanline other;
+    RenderScanlines(ras, other, renGeneric);
+
+    bool anyDrawn = false;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        ASSERT_EQ(direct.At(x, y), generic.At(x, y)) << x << "," << y;
+        anyDrawn = anyDrawn || direct.At(x, y).A != 0;
+      }
+    }
+    EXPECT_TRUE(anyDrawn);
+  }
+}
+
 TEST(RenderPipeline, RejectedClipBoxDrawsNothing) {
   GuardedTarget target(1, 10);
   PixFmtRGBA32Plain pf(target.Rbuf());
