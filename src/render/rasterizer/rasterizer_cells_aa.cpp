@@ -56,7 +56,11 @@ void RasterizerCellsAASimple::widenBox(int64_t x, int64_t y) {
 }
 
 void RasterizerCellsAASimple::addCurrCell() {
-  if ((currCell_.Area | currCell_.Cover) == 0) return;
+  // Cover and area were just accumulated by separate stores; reading them once as scalars and
+  // storing from registers avoids a wide reload that the processor cannot forward.
+  const int64_t cover = currCell_.Cover;
+  const int64_t area = currCell_.Area;
+  if ((area | cover) == 0) return;
   const uint32_t block = numCells_ >> kCellBlockShift;
   if ((numCells_ & kCellBlockMask) == 0 && block >= numBlocks_) {
     if (numBlocks_ >= cellBlockLimit_) return;  // the store is full: the cell is dropped
@@ -68,7 +72,11 @@ void RasterizerCellsAASimple::addCurrCell() {
     ++numBlocks_;
   }
   currBlock_ = block;
-  cells_[block][numCells_ & kCellBlockMask] = currCell_;
+  CellAA& cell = cells_[block][numCells_ & kCellBlockMask];
+  cell.X = currCell_.X;
+  cell.Y = currCell_.Y;
+  cell.Cover = cover;
+  cell.Area = area;
   ++numCells_;
   widenBox(currCell_.X, currCell_.Y);
 }
