@@ -163,6 +163,11 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
     std::memcpy(&c8, covers + i, 8);
     if (c8 == 0) continue;
     auto* p = reinterpret_cast<__m256i*>(dst + 4 * i);
+    // A fully covered opaque block is stored without reading the pixels.
+    if (c8 == ~uint64_t{0} && a == 255) {
+      _mm256_storeu_si256(p, fill);
+      continue;
+    }
     _mm256_storeu_si256(p, blendPlain8(_mm256_loadu_si256(p), c8, q, av, a == 255, fill));
   }
   if (i < count) {
