@@ -170,10 +170,46 @@ ORVANE_SSE41 void blendColorStraight(uint8_t* dst, const uint8_t* src, const uin
   for (; i < count; ++i) portable::BlendColorPixel(dst + 4 * i, src + 4 * i, covers[i], false);
 }
 
+// Premultiplied colour runs (the image pass): s' = s x cover in all four channels, then
+// d = s' + d - d x s'.A kept to 8 bits. Sources of alpha 0 leave their pixels alone.
+ORVANE_SSE41 void blendColorPremul(uint8_t* dst, const uint8_t* src, const uint8_t* covers,
+                                   int count) {
+  // Broadcasts the alpha lane of each pixel (16-bit lanes 3 and 7) over the pixel.
+  const __m128i alphaLanes = _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+  const __m128i alphaBits = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+    uint8_t* p = dst + 4 * i;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i slo = _mm_cvtepu8_epi16(s);
+    __m128i shi = _mm_cvtepu8_epi16(_mm_srli_si128(s, 8));
+    if (covers != nullptr) {
+      __m128i clo, chi;
+      spreadAlpha(load4Covers(covers + i), clo, chi);
+      slo = mul16(slo, clo);
+      shi = mul16(shi, chi);
+    }
+    const __m128i mlo = mul16(_mm_cvtepu8_epi16(d), _mm_shuffle_epi8(slo, alphaLanes));
+    const __m128i mhi =
+        mul16(_mm_cvtepu8_epi16(_mm_srli_si128(d, 8)), _mm_shuffle_epi8(shi, alphaLanes));
+    const __m128i out =
+        _mm_add_epi8(_mm_packus_epi16(slo, shi), _mm_sub_epi8(d, _mm_packus_epi16(mlo, mhi)));
+    const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(s, alphaBits), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_blendv_epi8(out, d, keep));
+  }
+  portable::BlendColorHspanRGBA(dst + 4 * i, src + 4 * i, covers != nullptr ? covers + i : nullptr,
+                                count - i, true);
+}
+
 void blendColorHspanSse41(uint8_t* dst, const uint8_t* srcColors, const uint8_t* covers, int count,
                           bool premulSrc) {
-  if (premulSrc || covers == nullptr) {
-    portable::BlendColorHspanRGBA(dst, srcColors, covers, count, premulSrc);
+  if (premulSrc) {
+    blendColorPremul(dst, srcColors, covers, count);
+    return;
+  }
+  if (covers == nullptr) {
+    portable::BlendColorHspanRGBA(dst, srcColors, covers, count, false);
     return;
   }
   blendColorStraight(dst, srcColors, covers, count);
