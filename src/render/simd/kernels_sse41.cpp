@@ -181,12 +181,20 @@ ORVANE_SSE41 void blendColorPremul(uint8_t* dst, const uint8_t* src, const uint8
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
     uint8_t* p = dst + 4 * i;
+    int32_t c4 = -1;
+    if (covers != nullptr) std::memcpy(&c4, covers + i, 4);
+    // Opaque sources at full cover replace the pixels: s + d - d x 255 = s.
+    if (c4 == -1 &&
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBits), alphaBits)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), s);
+      continue;
+    }
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i slo = _mm_cvtepu8_epi16(s);
     __m128i shi = _mm_cvtepu8_epi16(_mm_srli_si128(s, 8));
-    if (covers != nullptr) {
+    if (c4 != -1) {
       __m128i clo, chi;
-      spreadAlpha(load4Covers(covers + i), clo, chi);
+      spreadAlpha(_mm_cvtepu8_epi16(_mm_cvtsi32_si128(c4)), clo, chi);
       slo = mul16(slo, clo);
       shi = mul16(shi, chi);
     }

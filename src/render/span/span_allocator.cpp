@@ -1,6 +1,6 @@
 #include "render/span/span_allocator.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace orvane::render {
 
@@ -13,7 +13,8 @@ std::span<Rgba8> SpanAllocator::Allocate(int len) {
     colors_.swap(grown);
   }
   colors_.resize(n);
-  std::fill(colors_.begin(), colors_.end(), Rgba8{});
+  // Rgba8 is trivially copyable; clearing its bytes gives (0, 0, 0, 0).
+  if (n != 0) std::memset(static_cast<void*>(colors_.data()), 0, n * sizeof(Rgba8));
   return colors_;
 }
 
