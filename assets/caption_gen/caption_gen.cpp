@@ -1,0 +1,149 @@
+// caption_gen: writes the ring modulator editor's caption data.
+//
+//   caption_gen REGULAR.ttf BOLD.ttf LICENCE OUT
+//
+// OUT receives the fonts' licence text, one NUL byte and a gzip stream of the glyph data: the
+// regular face (the readout: 43 samples high, ascender 39) and then the bold face (the title: 64
+// samples high, ascender 58). Each face is its ascender byte, its glyph count byte and
+// its glyph records (code, advance, left, top, width, height, then width x height coverage bytes).
+// All metrics are in samples, 4 per pixel in each direction; the editor sums 4 x 4 samples into
+// one pixel. The output depends only on the inputs, so a rebuild gives the same bytes.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct FaceSpec {
+  const char* path;
+  int pixelSize;  // nominal height in samples
+  int ascender;   // the ascender the editor's layout expects, in samples
+  std::string_view characters;
+};
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "caption_gen: %s\n", message.c_str());
+  std::exit(1);
+}
+
+bool readFile(const char* path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+uint8_t unsignedByte(long value, const char* what, char c) {
+  if (value < 0 || value > 255) fail(std::string(what) + " of '" + c + "' does not fit a byte");
+  return static_cast<uint8_t>(value);
+}
+
+uint8_t signedByte(long value, const char* what, char c) {
+  if (value < -128 || value > 127) fail(std::string(what) + " of '" + c + "' does not fit a byte");
+  return static_cast<uint8_t>(static_cast<int8_t>(value));
+}
+
+// Appends one face: ascender, glyph count and the glyph records in the order of `characters`.
+void appendFace(FT_Library library, const FaceSpec& spec, std::vector<uint8_t>& out) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, spec.path, 0, &face) != 0) fail(std::string("cannot open ") + spec.path);
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixelSize)) != 0) {
+    fail(std::string("cannot size ") + spec.path);
+  }
+  // The scaled ascender, rounded up to a whole sample as FreeType reports it.
+  const long ascender = (face->size->metrics.ascender + 63) >> 6;
+  if (ascender != spec.ascender) {
+    fail(std::string(spec.path) + ": ascender " + std::to_string(ascender) + ", want " +
+         std::to_string(spec.ascender));
+  }
+  out.push_back(static_cast<uint8_t>(ascender));
+  out.push_back(static_cast<uint8_t>(spec.characters.size()));
+  for (char c : spec.characters) {
+    const FT_UInt index = FT_Get_Char_Index(face, static_cast<unsigned char>(c));
+    if (index == 0) fail(std::string("no glyph for '") + c + "' in " + spec.path);
+    // Unhinted outlines: the editor filters 4 x 4 samples into a pixel, so fitting the outline
+    // to the sample grid would only distort the shapes.
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+      fail(std::string("cannot render '") + c + "' from " + spec.path);
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.width > 0 && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+      fail(std::string("unexpected bitmap format for '") + c + "'");
+    }
+    // The linear advance is 16.16 and unrounded; the pen moves in whole samples.
+    const long advance = (slot->linearHoriAdvance + 0x8000) >> 16;
+    out.push_back(static_cast<uint8_t>(c));
+    out.push_back(unsignedByte(advance, "advance", c));
+    out.push_back(signedByte(slot->bitmap_left, "left bearing", c));
+    out.push_back(signedByte(slot->bitmap_top, "top", c));
+    out.push_back(unsignedByte(bitmap.width, "width", c));
+    out.push_back(unsignedByte(bitmap.rows, "height", c));
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      const unsigned char* line = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+      out.insert(out.end(), line, line + bitmap.width);
+    }
+  }
+  FT_Done_Face(face);
+}
+
+// A gzip member with a zero time stamp and no name, so equal input gives equal bytes.
+std::vector<uint8_t> gzip(const std::vector<uint8_t>& data) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
+    fail("deflateInit2 failed");
+  }
+  std::vector<uint8_t> out(deflateBound(&stream, data.size()) + 64);
+  stream.next_in = const_cast<Bytef*>(data.data());
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) fail("deflate did not finish");
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: caption_gen REGULAR.ttf BOLD.ttf LICENCE OUT\n");
+    return 2;
+  }
+  std::vector<uint8_t> licence;
+  if (!readFile(argv[3], licence)) fail(std::string("cannot read ") + argv[3]);
+  for (uint8_t b : licence) {
+    if (b == 0) fail("the licence text holds a NUL byte");
+  }
+
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) fail("cannot start FreeType");
+  std::vector<uint8_t> glyphs;
+  appendFace(library, {argv[1], 43, 39, " +-.0123456789Hekz"}, glyphs);
+  appendFace(library, {argv[2], 64, 58, "Fcenqruy"}, glyphs);
+  FT_Done_FreeType(library);
+
+  std::vector<uint8_t> packed = gzip(glyphs);
+  std::ofstream out(argv[4], std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(licence.data()), static_cast<long>(licence.size()));
+  out.put('\0');
+  out.write(reinterpret_cast<const char*>(packed.data()), static_cast<long>(packed.size()));
+  out.close();
+  if (!out) fail(std::string("cannot write ") + argv[4]);
+  std::printf("caption data: licence %zu bytes + NUL + gzip %zu bytes (glyph data %zu bytes)\n",
+              licence.size(), packed.size(), glyphs.size());
+  return 0;
+}
