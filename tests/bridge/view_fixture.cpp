@@ -35,7 +35,10 @@ class RecordingEditor : public editor::EditorView {
     journal.editorCalls.push_back("InitialSize");
     return script.initial;
   }
-  void Remove() override { journal.editorCalls.push_back("Remove"); }
+  void Remove() override {
+    journal.editorCalls.push_back("Remove");
+    if (script.faultInRemove) throw std::runtime_error("remove exploded");
+  }
   Error Resize(editor::EditorSize size) override {
     journal.editorCalls.push_back("Resize " + text(size));
     return script.resizeError;

@@ -38,6 +38,7 @@ struct EditorScript {
   bool noEditor = false;  // CreateEditor returns null
   Error attachError;
   bool faultInAttach = false;
+  bool faultInRemove = false;
   Error resizeError;
   Error scaleError;
   bool handleInput = true;

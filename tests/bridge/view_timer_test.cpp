@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <limits>
+#include <stdexcept>
 
 #include "base/error_code.h"
 #include "plug_frame.h"
@@ -108,6 +109,30 @@ TEST_F(ViewTimerTest, ATickThatTheHostDeliversAfterTheStopDoesNothing) {
   EXPECT_EQ(obj, handler);
   handler->lpVtbl->release(handler);
   EXPECT_EQ(handler->lpVtbl->release(handler), 0u) << "freed with the host's last reference";
+}
+
+TEST_F(ViewTimerTest, FaultsInTicksAndInRemoveAreContained) {
+  int ticks = 0;
+  auto [stop, err] = context().StartTimer(40ms, [&] {
+    if (++ticks == 1) throw std::runtime_error("tick exploded");
+  });
+  ASSERT_FALSE(err);
+  testing::internal::CaptureStderr();
+  loop.Tick();
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              ::testing::HasSubstr("orvane: panic in PlugViewTimerTick: tick exploded"));
+  loop.Tick();
+  EXPECT_EQ(ticks, 2) << "the timer keeps running";
+
+  script.faultInRemove = true;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(removed(view), kResultFalse);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              ::testing::HasSubstr("orvane: panic in PlugViewRemove: remove exploded"));
+  EXPECT_EQ(bridgeOf(view)->attachment, editorDetached);
+  EXPECT_TRUE(loop.Timers().empty()) << "timers stop before Remove runs";
+  script.faultInRemove = false;
+  EXPECT_EQ(attach(view), kResultOk);
 }
 
 TEST_F(ViewTimerTest, BadTimerRequestsAreInvalidArguments) {
