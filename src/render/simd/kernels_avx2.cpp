@@ -1,7 +1,7 @@
-// The "avx2" table: AVX2 fills, solid runs, mask copies and grey conversion; lines, colour runs,
-// premultiplication and source-over come from the SSE4.1 tier. Every function that uses AVX2
-// carries the target attribute, so this file builds without processor flags; the table is only
-// chosen on processors with AVX2. Arithmetic as in the SSE4.1 tier.
+// The "avx2" table: AVX2 fills, solid runs, straight-alpha (plain) runs, mask copies and grey
+// conversion; lines, colour runs, premultiplication and source-over come from the SSE4.1 tier.
+// Every function that uses AVX2 carries the target attribute, so this file builds without processor
+// flags; the table is only chosen on processors with AVX2. Arithmetic as in the SSE4.1 tier.
 #include <immintrin.h>
 
 #include <cstring>

@@ -6,6 +6,9 @@
 // t = a x b + 128, and lerp(p, q, alpha) = p +/- multiply(|q - p|, alpha). For every input these
 // give the bytes of the portable formulas; the alpha channel is lerped toward 255, which equals
 // alpha + d - multiply(d, alpha).
+//
+// Straight sources blend in vector code; of the premultiplied ones, the colour runs of the image
+// pass do too (same bytes as the portable rule), the other premultiplied entries stay portable.
 #include <immintrin.h>
 
 #include <cstring>
