@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "coverage_capture.h"
@@ -233,6 +234,19 @@ TEST(RasterizerScanlineAA, HugeCoordinatesAreClampedWithoutFault) {
   AddPolygon(ras, {{-1e12, 0}, {1e12, 0.5}, {0, 1}});
   ASSERT_TRUE(ras.RewindScanlines());
   EXPECT_EQ(ras.MinX(), -0x7FFFFFFF >> 8);
+  EXPECT_EQ(ras.MaxX(), 0x7FFFFFFF >> 8);
+}
+
+TEST(RasterizerScanlineAA, NonFiniteCoordinatesAreDefined) {
+  // Infinities are limited like huge values, not-a-number counts as 0; nothing is undefined.
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  RasterizerScanlineAA ras;
+  AddPolygon(ras, {{nan, 0}, {4, nan}, {4, 4}, {0, 4}});
+  EXPECT_EQ(Sweep(ras).size(), 16u);
+  ras.Reset();
+  AddPolygon(ras, {{-inf, 0}, {inf, 0}, {1e300, 0.5}});
+  ASSERT_TRUE(ras.RewindScanlines());
   EXPECT_EQ(ras.MaxX(), 0x7FFFFFFF >> 8);
 }
 

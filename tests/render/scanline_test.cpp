@@ -67,6 +67,14 @@ TEST(ScanlineU8, BuildsSpansFromCellsAndRuns) {
   }
 }
 
+TEST(ScanlineU8, NewScanlineHasNoSpans) {
+  ScanlineU8 sl;
+  EXPECT_EQ(sl.NumSpans(), 0);
+  EXPECT_TRUE(sl.Spans().empty());
+  sl.AddCell(0, 9);  // no coverage array yet: ignored
+  EXPECT_EQ(sl.NumSpans(), 0);
+}
+
 TEST(ScanlineU8, IteratorWalksTheSameSpans) {
   ScanlineU8 sl;
   sl.Reset(0, 100);

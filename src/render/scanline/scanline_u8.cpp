@@ -6,10 +6,10 @@ namespace orvane::render {
 
 void ScanlineU8::Reset(int minX, int maxX) {
   const int64_t maxLen = static_cast<int64_t>(maxX) - minX + 2;
-  if (maxLen > static_cast<int64_t>(covers_.size())) {
-    covers_.resize(static_cast<size_t>(maxLen));
-    if (static_cast<int64_t>(spans_.size()) != maxLen) spans_.resize(static_cast<size_t>(maxLen));
-  }
+  // The span array is not sized to the row: it grows with the spans a row really has, so an
+  // outline that reaches far outside the target costs one coverage byte per column, not a span
+  // record per column.
+  if (maxLen > static_cast<int64_t>(covers_.size())) covers_.resize(static_cast<size_t>(maxLen));
   lastX_ = kNoLastX;
   minX_ = minX;
   curSpan_ = 0;

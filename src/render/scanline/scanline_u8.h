@@ -29,6 +29,7 @@ class ScanlineU8 final : public Scanline {
 
   // The spans of the current row, in order: the direct access the scanline renderers use.
   std::span<const Span> Spans() const {
+    if (curSpan_ == 0) return {};
     return std::span<const Span>(spans_).subspan(1, static_cast<size_t>(curSpan_));
   }
   int MinX() const { return minX_; }
