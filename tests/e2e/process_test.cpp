@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "instance.h"
@@ -303,6 +304,20 @@ TEST_F(ProcessTest, NoteEventsAreReadAndNothingIsSentBack) {
   ASSERT_EQ(process(*block), kResultOk);
   EXPECT_TRUE(block->outputEvents.events().empty()) << "the ring modulator has no note output";
   EXPECT_EQ(block->outputChanges.QueueCount(), 0u) << "output parameter changes are never written";
+}
+
+TEST_F(ProcessTest, BlocksMayComeFromAnotherThreadThanTheSetup) {
+  start();
+  auto block = stereoBlock(96);
+  block->inputChanges.AddPoint(kFrequency, 48, 1.0);
+  tresult result = kResultFalse;
+  std::thread audio([&] { result = process(*block); });
+  audio.join();
+  ASSERT_EQ(result, kResultOk);
+  std::vector<double> carrier;
+  reference.Run(plain(kDefault), 48, carrier);
+  reference.Run(1000, 48, carrier);
+  expectModulated(*block, carrier);
 }
 
 TEST_F(ProcessTest, TheHostsFloatingPointModeIsGivenBack) {
