@@ -11,18 +11,23 @@ constexpr int32_t kLastNamed = -1;   // kNotImplemented
 
 bool isNamed(int32_t code) { return code >= kFirstNamed && code <= kLastNamed; }
 
-// One body per named code, made on first use and deliberately never freed: an
-// error value held by a static object may outlive every other static.
+// One body per named code, in static storage: no allocation, nothing to free
+// when the module is unloaded, and the shared pointers own nothing.
 const std::shared_ptr<const ErrorDetail>& namedDetail(int32_t code) {
-  using Table = std::array<std::shared_ptr<const ErrorDetail>, kLastNamed - kFirstNamed + 1>;
-  static const Table* const table = [] {
-    auto* made = new Table;
-    for (int32_t c = kFirstNamed; c <= kLastNamed; ++c) {
-      (*made)[c - kFirstNamed] = std::make_shared<const CodeError>(c);
+  struct Bodies {
+    std::array<CodeError, kLastNamed - kFirstNamed + 1> details{
+        CodeError(-7), CodeError(-6), CodeError(-5), CodeError(-4),
+        CodeError(-3), CodeError(-2), CodeError(-1)};
+    std::array<std::shared_ptr<const ErrorDetail>, kLastNamed - kFirstNamed + 1> pointers;
+    Bodies() {
+      for (size_t i = 0; i < details.size(); ++i) {
+        pointers[i] =
+            std::shared_ptr<const ErrorDetail>(std::shared_ptr<const ErrorDetail>(), &details[i]);
+      }
     }
-    return made;
-  }();
-  return (*table)[code - kFirstNamed];
+  };
+  static const Bodies bodies;
+  return bodies.pointers[code - kFirstNamed];
 }
 
 }  // namespace

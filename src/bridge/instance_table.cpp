@@ -25,6 +25,11 @@ struct Table {
   std::atomic<Chunk*> chunks[kChunkCount] = {};
   std::mutex mutex;  // serialises writers and `nextID`
   InstanceHandle nextID = 1;
+
+  // The module is being unloaded: no host call can reach the table any more.
+  ~Table() {
+    for (auto& chunk : chunks) delete chunk.load(std::memory_order_relaxed);
+  }
 };
 
 Table& table() {

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "vst3/categories.h"
@@ -72,7 +73,9 @@ Result<std::unique_ptr<Module>> Module::Load(const std::string& bundle) {
 Module::~Module() {
   if (factory_) factory_->lpVtbl->release(factory_);
   if (moduleExit_) moduleExit_();
-  if (handle_) ::dlclose(handle_);
+  // ORVANE_HOST_KEEP_MODULES keeps the library mapped, so that a leak report
+  // can still name the module's functions.
+  if (handle_ && std::getenv("ORVANE_HOST_KEEP_MODULES") == nullptr) ::dlclose(handle_);
 }
 
 uint32_t Module::ReleaseFactory() {

@@ -16,13 +16,18 @@ namespace {
 
 // The C locale as a locale object, made once; strtod_l reads numbers in it
 // whatever setlocale() the host has chosen for the process.
+// It is freed when the module is unloaded.
 locale_t cLocale() {
-  static const locale_t locale = [] {
-    locale_t made = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    if (made == static_cast<locale_t>(nullptr)) base::Panic("param: cannot create the C locale");
-    return made;
-  }();
-  return locale;
+  struct CLocale {
+    locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    ~CLocale() {
+      if (locale != static_cast<locale_t>(nullptr)) freelocale(locale);
+    }
+  };
+  static const CLocale made;
+  if (made.locale == static_cast<locale_t>(nullptr))
+    base::Panic("param: cannot create the C locale");
+  return made.locale;
 }
 
 bool isCSpace(char c) {
