@@ -49,6 +49,26 @@ Rgba8 filterAt(imagePixelFormat& source, const ImageFilterLUT& lut, int xh, int 
                clampChannel(acc[2] >> kImageFilterShift, a), a};
 }
 
+#if defined(__SSE2__)
+// Horizontal weights per 8-bit fraction fx: 256 - fx for the four channels of the left
+// column, fx for those of the right one.
+struct HorizontalWeights {
+  alignas(16) uint16_t w[256][8];
+};
+
+constexpr HorizontalWeights makeHorizontalWeights() {
+  HorizontalWeights t{};
+  for (int fx = 0; fx < 256; ++fx) {
+    for (int lane = 0; lane < 8; ++lane) {
+      t.w[fx][lane] = static_cast<uint16_t>(lane < 4 ? 256 - fx : fx);
+    }
+  }
+  return t;
+}
+
+constexpr HorizontalWeights kHorizontalWeights = makeHorizontalWeights();
+#endif
+
 // The bilinear blend of four pixels with 8-bit fractions: (sum of weight x pixel + 32768) >> 16
 // with the weights (256 - fx)(256 - fy), fx (256 - fy), (256 - fx) fy and fx fy. Computed
 // vertically first (exact in 16 bits: the two weights sum to 256), then horizontally in 32 bits,
@@ -173,26 +193,40 @@ bool SpanImageFilterRGBABilinear::generateRow(std::span<Rgba8> colors) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&rowBlend_[k * 4]), blended);
   }
 
-  const __m128i full = _mm_set1_epi16(256);
   const __m128i half = _mm_set1_epi32(32768);
-  for (Rgba8& c : colors) {
-    const int xh = stepX.Y() - dxInt;
+  const uint16_t* blend = rowBlend_.data();
+  // The weighted sum of columns k and k + 1 (side by side in the scratch), 4 lanes of 32 bits.
+  auto horizontal = [&](int xh) {
     const int64_t k = (xh >> kImageSubpixelShift) - lo;
-    const __m128i fx = _mm_set1_epi16(static_cast<short>(xh & kImageSubpixelMask));
-    const __m128i weights = _mm_unpacklo_epi64(_mm_sub_epi16(full, fx), fx);
-    // Columns k and k + 1, side by side.
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rowBlend_[k * 4]));
+    const __m128i weights = _mm_load_si128(
+        reinterpret_cast<const __m128i*>(kHorizontalWeights.w[xh & kImageSubpixelMask]));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blend + k * 4));
     const __m128i prodLo = _mm_mullo_epi16(v, weights);
     const __m128i prodHi = _mm_mulhi_epu16(v, weights);
-    __m128i sum = _mm_add_epi32(
+    const __m128i sum = _mm_add_epi32(
         _mm_add_epi32(_mm_unpacklo_epi16(prodLo, prodHi), _mm_unpackhi_epi16(prodLo, prodHi)),
         half);
-    sum = _mm_srli_epi32(sum, 16);
-    sum = _mm_packs_epi32(sum, sum);
-    sum = _mm_packus_epi16(sum, sum);
-    const auto out = static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
-    c = Rgba8{static_cast<uint8_t>(out), static_cast<uint8_t>(out >> 8),
-              static_cast<uint8_t>(out >> 16), static_cast<uint8_t>(out >> 24)};
+    return _mm_srli_epi32(sum, 16);
+  };
+  // Two pixels per step share the packing and the store.
+  Rgba8* out = colors.data();
+  const size_t n = colors.size();
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const int xa = stepX.Y() - dxInt;
+    ++stepX;
+    const int xb = stepX.Y() - dxInt;
+    ++stepX;
+    __m128i packed = _mm_packs_epi32(horizontal(xa), horizontal(xb));
+    packed = _mm_packus_epi16(packed, packed);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), packed);
+  }
+  if (i < n) {
+    __m128i packed = _mm_packs_epi32(horizontal(stepX.Y() - dxInt), half);
+    packed = _mm_packus_epi16(packed, packed);
+    const auto v = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+    out[i] = Rgba8{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                   static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
     ++stepX;
   }
   interpolator->liX = stepX;
