@@ -63,10 +63,10 @@ TEST(SpanImageFilterRGBABilinear, MatchesTheRuleEverywhere) {
     imagePixelFormat source(&img);
     SpanImageFilterRGBABilinear filter(source, sampler);
     for (int y = -3; y < 30; ++y) {
-      std::vector<Rgba8> colors(40);
+      std::vector<Rgba8> colors(41);  // odd: the last pixel has no partner
       filter.Generate(colors, -5, y);
-      probe.Begin(-5 + 0.5, y + 0.5, 40);
-      for (int i = 0; i < 40; ++i) {
+      probe.Begin(-5 + 0.5, y + 0.5, 41);
+      for (int i = 0; i < 41; ++i) {
         int xh, yh;
         probe.Coordinates(&xh, &yh);
         ASSERT_EQ(colors[i], reference(src, w, h, xh, yh)) << "x " << i - 5 << " y " << y;
