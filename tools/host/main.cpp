@@ -1,6 +1,7 @@
 // orvane-host: a small VST3 host for the command line.
 //   orvane-host list BUNDLE           factory information and every class
 //   orvane-host info BUNDLE [CLASS]   buses, parameters and programs of a class
+//   orvane-host render BUNDLE ...     an audio file or a test signal through a class
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "base/format.h"
 #include "instance.h"
 #include "module.h"
+#include "render_command.h"
 #include "vst3/factory.h"
 
 namespace {
@@ -21,6 +23,7 @@ int usage() {
       "  info BUNDLE [CLASS]   show the buses, parameters and programs of a class\n"
       "                        (CLASS: name, index or 32-hex class ID; default: the first)\n",
       stderr);
+  std::fputs(orvane::host::kRenderUsage, stderr);
   return 2;
 }
 
@@ -114,5 +117,6 @@ int main(int argc, char** argv) {
   const std::string_view command = argv[1];
   if (command == "list" && argc == 3) return list(argv[2]);
   if (command == "info" && (argc == 3 || argc == 4)) return info(argv[2], argc == 4 ? argv[3] : "");
+  if (command == "render") return orvane::host::RenderMain({argv + 2, argv + argc});
   return usage();
 }
