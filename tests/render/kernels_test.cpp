@@ -110,6 +110,11 @@ TEST(PixelKernels, EveryTableGivesTheGenericBytes) {
                          t.blendSolidHspanPlainRGBA(dst.data(), covers.data(), n, r.Byte(),
                                                     r.Byte(), r.Byte(), r.Biased());
                        });
+  compareOnRandomSpans("blendHlinePlainRGBA",
+                       [](const KernelTable& t, std::vector<uint8_t>& dst, Random& r) {
+                         t.blendHlinePlainRGBA(dst.data(), r.Byte(), r.Byte(), r.Byte(), r.Biased(),
+                                               r.Biased(), static_cast<int>(dst.size() / 4));
+                       });
   compareOnRandomSpans("premultiplyRGBA",
                        [](const KernelTable& t, std::vector<uint8_t>& dst, Random&) {
                          t.premultiplyRGBA(dst.data(), static_cast<int>(dst.size() / 4));
@@ -209,6 +214,13 @@ TEST(PixelKernels, PlainBlendMatchesGenericOnEveryPixel) {
         std::vector<uint8_t> got = base;
         table->blendSolidHspanPlainRGBA(got.data(), covers.data(), n, r, g, b, a);
         ASSERT_EQ(got, want) << table->name << ", colour " << s << ", alpha " << int(a);
+        // One cover for the whole run, through the line kernel.
+        const uint8_t cover = static_cast<uint8_t>(s * 7 + 1);
+        std::vector<uint8_t> wantLine = base;
+        GenericKernels().blendHlinePlainRGBA(wantLine.data(), r, g, b, a, cover, n);
+        std::vector<uint8_t> gotLine = base;
+        table->blendHlinePlainRGBA(gotLine.data(), r, g, b, a, cover, n);
+        ASSERT_EQ(gotLine, wantLine) << table->name << ", line cover " << int(cover);
       }
     }
   }

@@ -237,6 +237,74 @@ TEST(RenderPipeline, GenericScanlinePathGivesTheSameBytes) {
   }
 }
 
+// The direct solid pass against the scanline pass on the same outlines, over a target that
+// already holds varied translucent and opaque pixels.
+TEST(RenderPipeline, DirectSolidPassGivesTheScanlineBytes) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Pt>> contours;
+    Rgba8 color;
+    FillingRule rule;
+    RectI clip;  // X2 < 0: no clip box
+  };
+  const std::vector<Pt> star = {{160, 3.3}, {254, 296}, {17, 112}, {303, 112}, {66, 296}};
+  const std::vector<Pt> ring = {{10.5, 10.5}, {690.25, 12.75}, {680.5, 280.5}, {12.5, 270.25}};
+  const std::vector<Pt> hole = {{100.5, 60.5}, {100.5, 200.5}, {560.5, 210.25}, {570.75, 50.5}};
+  // A row of more than 512 edge cells, then a long thin sliver.
+  const std::vector<Pt> flat = {{0.3, 5.1}, {700.7, 5.9}, {700.7, 7.4}, {0.3, 6.2}};
+  const std::vector<Pt> sliver = {{-30, 290}, {750, 292.5}, {750, 293}, {-30, 291}};
+  const std::vector<Pt> outside = {{-50.5, -40.2}, {760.3, 150.7}, {300.5, 330.9}};
+  const std::vector<Case> cases = {
+      {"star translucent", {star}, Rgba8{200, 100, 50, 180}, FillNonZero, {0, 0, -1, -1}},
+      {"star opaque even-odd", {star}, Rgba8{20, 240, 90, 255}, FillEvenOdd, {0, 0, -1, -1}},
+      {"ring with hole", {ring, hole}, Rgba8{90, 60, 250, 140}, FillEvenOdd, {0, 0, -1, -1}},
+      {"ring opaque", {ring, hole}, Rgba8{255, 255, 255, 255}, FillNonZero, {0, 0, -1, -1}},
+      {"long edge rows", {flat, sliver}, Rgba8{10, 20, 30, 200}, FillNonZero, {0, 0, -1, -1}},
+      {"beyond the target", {outside}, Rgba8{1, 2, 3, 255}, FillNonZero, {0, 0, -1, -1}},
+      {"clipped", {outside, ring}, Rgba8{70, 80, 90, 99}, FillNonZero, {33, 17, 401, 250}},
+      {"faint", {star, ring}, Rgba8{250, 5, 128, 1}, FillNonZero, {0, 0, -1, -1}},
+  };
+  constexpr int kW = 720, kH = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GuardedTarget direct(kW, kH);
+    GuardedTarget scanline(kW, kH);
+    PixFmtRGBA32Plain pfDirect(direct.Rbuf());
+    PixFmtRGBA32Plain pfScanline(scanline.Rbuf());
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const Rgba8 px{static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 3),
+                       static_cast<uint8_t>(x ^ y),
+                       static_cast<uint8_t>((x + y) % 4 == 0 ? 255 : x + 2 * y)};
+        pfDirect.CopyPixel(x, y, px);
+        pfScanline.CopyPixel(x, y, px);
+      }
+    }
+    RendererBase baseDirect(pfDirect);
+    RendererBase baseScanline(pfScanline);
+    if (c.clip.X2 >= 0) {
+      ASSERT_TRUE(baseDirect.ClipBox(c.clip.X1, c.clip.Y1, c.clip.X2, c.clip.Y2));
+      ASSERT_TRUE(baseScanline.ClipBox(c.clip.X1, c.clip.Y1, c.clip.X2, c.clip.Y2));
+    }
+
+    RasterizerScanlineAA ras;
+    ras.SetFillingRule(c.rule);
+    for (const auto& contour : c.contours) AddPolygon(ras, contour);
+    RenderScanlinesSolid(ras, baseDirect, c.color);
+
+    ras.Reset();
+    for (const auto& contour : c.contours) AddPolygon(ras, contour);
+    RendererScanlineAASolid ren(baseScanline, c.color);
+    ScanlineU8 sl;
+    RenderScanlines(ras, sl, ren);
+
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) ASSERT_EQ(direct.At(x, y), scanline.At(x, y)) << x << "," << y;
+    }
+    EXPECT_TRUE(direct.GuardsIntact());
+  }
+}
+
 TEST(RenderPipeline, RejectedClipBoxDrawsNothing) {
   GuardedTarget target(1, 10);
   PixFmtRGBA32Plain pf(target.Rbuf());

@@ -239,8 +239,7 @@ void Canvas2D::renderSolid(Rgba8 c) {
   if (blendMode != 0 && renBaseComp != nullptr) ren = renBaseComp.get();
   if (ren == nullptr) return;
   c.A = static_cast<uint8_t>(c.A * masterAlphaByte(masterAlpha) / 255);
-  RendererScanlineAASolid solid(*ren, c);
-  RenderScanlines(rasterizer, scanline, solid);
+  RenderScanlinesSolid(rasterizer, *ren, c);
 }
 
 void Canvas2D::FillRoundedRectangle(double x, double y, double width, double height,

@@ -102,6 +102,10 @@ void PixFmtAlphaBlendRGBA<Blender>::BlendHline(int x, int y, int len, Rgba8 c, u
   if constexpr (kFastBlender<Blender>) {
     BlendHlineRGBA(std::span<uint8_t>(run.px, 4 * static_cast<size_t>(run.len)), c.R, c.G, c.B, c.A,
                    cover, run.len, premulSrc<Blender>());
+  } else if constexpr (std::is_same_v<Blender, BlenderRGBA8Plain>) {
+    // The fully covered stretches of every solid fill come through here.
+    BlendHlinePlainRGBA(std::span<uint8_t>(run.px, 4 * static_cast<size_t>(run.len)), c.R, c.G, c.B,
+                        c.A, cover, run.len);
   } else {
     for (int i = 0; i < run.len; ++i) Blender::BlendPix(run.px + 4 * i, c.R, c.G, c.B, c.A, cover);
   }
@@ -147,6 +151,9 @@ void PixFmtAlphaBlendRGBA<Blender>::BlendSolidHspan(int x, int y, int len, Rgba8
     if (c.A == 255) {
       FillRGBA(std::span<uint8_t>(run.px, 4 * static_cast<size_t>(run.len)), c.R, c.G, c.B, c.A,
                run.len);
+    } else if constexpr (std::is_same_v<Blender, BlenderRGBA8Plain>) {
+      BlendHlinePlainRGBA(std::span<uint8_t>(run.px, 4 * static_cast<size_t>(run.len)), c.R, c.G,
+                          c.B, c.A, 255, run.len);
     } else {
       for (int i = 0; i < run.len; ++i) Blender::BlendPix(run.px + 4 * i, c.R, c.G, c.B, c.A, 255);
     }

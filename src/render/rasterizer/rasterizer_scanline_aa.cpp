@@ -10,14 +10,8 @@ namespace {
 
 enum : uint32_t { kStatusInitial = 0, kStatusMoveTo = 1, kStatusLineTo = 2, kStatusClosed = 3 };
 
-// Coverage sums carry 2 x 8 fraction bits plus one; shifting by 9 leaves 8-bit coverage.
-constexpr int kAaShift = 8;
+// Coverage sums carry 2 x 8 fraction bits plus one.
 constexpr int kCoverShift = kPolySubpixelShift + 1;
-constexpr int kAlphaShift = kPolySubpixelShift * 2 + 1 - kAaShift;
-constexpr int64_t kAaMask = (1 << kAaShift) - 1;   // 255
-constexpr int64_t kAaScale = 1 << kAaShift;        // 256
-constexpr int64_t kAaMask2 = (kAaScale << 1) - 1;  // 511
-constexpr int64_t kAaScale2 = kAaScale << 1;       // 512
 
 std::array<uint8_t, 256> identityGamma() {
   std::array<uint8_t, 256> g{};
@@ -82,17 +76,6 @@ bool RasterizerScanlineAA::RewindScanlines() {
   if (outline_.TotalCells() == 0) return false;
   scanY_ = outline_.MinY();
   return true;
-}
-
-unsigned RasterizerScanlineAA::CalculateAlpha(int64_t area) const {
-  int64_t cover = area >> kAlphaShift;
-  if (cover < 0) cover = -cover;
-  if (fillingRule_ == FillEvenOdd) {
-    cover &= kAaMask2;
-    if (cover > kAaScale) cover = kAaScale2 - cover;
-  }
-  if (cover > kAaMask) cover = kAaMask;
-  return gamma_[static_cast<size_t>(cover)];
 }
 
 template <class ScanlineT>

@@ -57,8 +57,18 @@ class RasterizerScanlineAA final : public ScanlineRasterizer {
   // The same sweep without virtual calls per cell.
   bool SweepScanline(ScanlineU8& scanline);
 
-  // Coverage of an accumulated area value after the filling rule and the gamma table.
-  unsigned CalculateAlpha(int64_t area) const;
+  // Coverage of an accumulated area value after the filling rule and the gamma table. The
+  // area carries 2 x 8 fraction bits plus one; shifting by 9 leaves 8-bit coverage.
+  unsigned CalculateAlpha(int64_t area) const {
+    int64_t cover = area >> (kPolySubpixelShift + 1);
+    if (cover < 0) cover = -cover;
+    if (fillingRule_ == FillEvenOdd) {
+      cover &= 511;
+      if (cover > 256) cover = 512 - cover;
+    }
+    if (cover > 255) cover = 255;
+    return gamma_[static_cast<size_t>(cover)];
+  }
 
   int MinX() const override { return static_cast<int>(outline_.MinX()); }
   int MaxX() const override { return static_cast<int>(outline_.MaxX()); }

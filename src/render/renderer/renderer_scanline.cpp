@@ -1,6 +1,7 @@
 #include "render/renderer/renderer_scanline.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include "render/rasterizer/rasterizer_scanline_aa.h"
@@ -56,6 +57,68 @@ void RenderScanlines(ScanlineRasterizer& ras, Scanline& scanline, ScanlineRender
   scanline.Reset(ras.MinX(), ras.MaxX());
   ren.Prepare();
   sweepAll(ras, scanline, [&] { ren.Render(scanline); });
+}
+
+void RenderScanlinesSolid(RasterizerScanlineAA& ras, BaseRenderer& ren, Rgba8 c) {
+  if (!ras.RewindScanlines()) return;
+  // A row's coverage gathers here and goes out in one span, as the scanline path would send
+  // it; only stretches of equal coverage longer than kLongStretch go out as lines of their own,
+  // where the saved cover bytes outweigh the extra call.
+  constexpr int kCoverCapacity = 2048;
+  constexpr int64_t kLongStretch = 256;
+  uint8_t covers[kCoverCapacity];
+  const RasterizerCellsAASimple& outline = ras.Outline();
+  for (int64_t y = outline.MinY(); y <= outline.MaxY(); ++y) {
+    const std::span<const CellAA* const> cells = outline.ScanlineCellsView(y);
+    const size_t n = cells.size();
+    const int row = static_cast<int>(y);
+    int64_t runX = 0;  // first pixel of the gathered covers
+    int runLen = 0;
+    auto flush = [&] {
+      if (runLen > 0) {
+        ren.BlendSolidHspan(static_cast<int>(runX), row, runLen, c,
+                            std::span<const uint8_t>(covers, static_cast<size_t>(runLen)));
+      }
+      runLen = 0;
+    };
+    // Appends len pixels of one coverage at x.
+    auto gather = [&](int64_t x, int64_t len, unsigned alpha) {
+      if (runLen > 0 && (x != runX + runLen || runLen + len > kCoverCapacity)) flush();
+      if (runLen == 0) runX = x;
+      std::memset(covers + runLen, static_cast<int>(alpha), static_cast<size_t>(len));
+      runLen += static_cast<int>(len);
+    };
+    int64_t cover = 0;
+    size_t i = 0;
+    while (i < n) {
+      int64_t x = cells[i]->X;
+      int64_t area = cells[i]->Area;
+      cover += cells[i]->Cover;
+      // Cells at the same column are merged.
+      for (++i; i < n && cells[i]->X == x; ++i) {
+        area += cells[i]->Area;
+        cover += cells[i]->Cover;
+      }
+      if (area != 0) {
+        const unsigned alpha = ras.CalculateAlpha((cover << (kPolySubpixelShift + 1)) - area);
+        if (alpha != 0) gather(x, 1, alpha);
+        ++x;
+      }
+      if (i < n && cells[i]->X > x) {
+        const unsigned alpha = ras.CalculateAlpha(cover << (kPolySubpixelShift + 1));
+        if (alpha != 0) {
+          const int64_t len = cells[i]->X - x;
+          if (len <= kLongStretch) {
+            gather(x, len, alpha);
+          } else {
+            ren.BlendHline(static_cast<int>(x), row, static_cast<int>(cells[i]->X - 1), c,
+                           static_cast<uint8_t>(alpha));
+          }
+        }
+      }
+    }
+    flush();
+  }
 }
 
 void RenderScanlineAA(const Scanline& scanline, BaseRenderer& ren, SpanAllocator& alloc,

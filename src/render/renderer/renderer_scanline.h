@@ -38,6 +38,14 @@ class RendererScanlineAASolid final : public ScanlineRenderer {
 // scanline to the rasteriser's X range, prepares the renderer and renders every swept row.
 void RenderScanlines(ScanlineRasterizer& ras, Scanline& scanline, ScanlineRenderer& ren);
 
+class RasterizerScanlineAA;
+
+// One rasteriser pass with colour c straight from the sorted cells to the renderer, without a
+// scanline container: runs of edge cells go out as cover spans, the stretches of equal coverage
+// between them as lines. Every pixel gets the coverage and the bytes of RenderScanlines with
+// ScanlineU8 and RendererScanlineAASolid.
+void RenderScanlinesSolid(RasterizerScanlineAA& ras, BaseRenderer& ren, Rgba8 c);
+
 // Blends every span of the row with colours from the generator.
 void RenderScanlineAA(const Scanline& scanline, BaseRenderer& ren, SpanAllocator& alloc,
                       SpanGenerator& gen);

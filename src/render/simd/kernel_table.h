@@ -32,6 +32,10 @@ struct KernelTable {
   // BlenderRGBA8Plain (premultiply the pixel, lerp, demultiply), whole runs at a time.
   void (*blendSolidHspanPlainRGBA)(uint8_t* dst, const uint8_t* covers, int count, uint8_t r,
                                    uint8_t g, uint8_t b, uint8_t a);
+  // blendSolidHspanPlainRGBA with one cover for all pixels: the fully covered stretches of a
+  // fill.
+  void (*blendHlinePlainRGBA)(uint8_t* dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
+                              uint8_t cover, int count);
 };
 
 // The tables of each tier. The vector tiers may only be called on processors that have their

@@ -64,6 +64,13 @@ void BlendSolidHspanPlainRGBA(std::span<uint8_t> dst, std::span<const uint8_t> c
   CurrentKernels().blendSolidHspanPlainRGBA(dst.data(), covers.data(), count, r, g, b, a);
 }
 
+void BlendHlinePlainRGBA(std::span<uint8_t> dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
+                         uint8_t cover, int count) {
+  if (count <= 0 || dst.size() < 4) return;
+  CurrentKernels().blendHlinePlainRGBA(dst.data(), r, g, b, a, cover,
+                                       std::min(count, pixelsIn(dst)));
+}
+
 void PremultiplyRGBA(std::span<uint8_t> dst) {
   if (dst.size() < 4) return;
   CurrentKernels().premultiplyRGBA(dst.data(), pixelsIn(dst));

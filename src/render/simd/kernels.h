@@ -31,6 +31,9 @@ void DemultiplyRGBA(std::span<uint8_t> dst);
 // dst.size() / 4).
 void BlendSolidHspanPlainRGBA(std::span<uint8_t> dst, std::span<const uint8_t> covers, uint8_t r,
                               uint8_t g, uint8_t b, uint8_t a);
+// BlendSolidHspanPlainRGBA with one cover for count pixels (limited to dst's pixels).
+void BlendHlinePlainRGBA(std::span<uint8_t> dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
+                         uint8_t cover, int count);
 // covers with data() null means alpha a for every pixel.
 void CompSrcOverHspanRGBA(std::span<uint8_t> dst, std::span<const uint8_t> covers, uint8_t r,
                           uint8_t g, uint8_t b, uint8_t a);

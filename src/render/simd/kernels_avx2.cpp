@@ -11,6 +11,7 @@
 #include "render/simd/shared_kernels.h"
 
 #define ORVANE_AVX2 __attribute__((target("avx2")))
+#define ORVANE_INLINE inline __attribute__((always_inline))
 
 namespace orvane::render {
 namespace {
@@ -108,14 +109,9 @@ ORVANE_AVX2 inline __m128i pack4(__m256i v) {
   return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
 }
 
-// Eight pixels d blended with the covers c8 (one byte each, pixel 0 lowest).
-ORVANE_AVX2 inline __m256i blendPlain8(__m256i d, uint64_t c8, __m256i q, __m128i av, bool opaque,
-                                       __m256i fill) {
-  if (c8 == 0) return d;
-  if (c8 == ~uint64_t{0} && opaque) return fill;
-  const __m128i alpha = mul16x8(_mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(c8))), av);
-  const __m256i a0 = spread4(_mm_unpacklo_epi16(alpha, alpha));
-  const __m256i a1 = spread4(_mm_unpackhi_epi16(alpha, alpha));
+// Eight pixels d blended toward q with the per-channel alphas a0 (pixels 0-3) and a1 (pixels
+// 4-7); pixels whose alpha is 0 come out as the blend gives them, not kept.
+ORVANE_AVX2 ORVANE_INLINE __m256i blendPlainSpread8(__m256i d, __m256i q, __m256i a0, __m256i a1) {
   const __m128i d0 = _mm256_castsi256_si128(d);
   const __m128i d1 = _mm256_extracti128_si256(d, 1);
 
@@ -141,11 +137,22 @@ ORVANE_AVX2 inline __m256i blendPlain8(__m256i d, uint64_t c8, __m256i q, __m128
   const __m128i out1 =
       demultiply4(b1, _mm256_permutevar8x32_ps(rcp, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3)),
                   _mm256_permutevar8x32_ps(rcp, _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7)));
+  return _mm256_set_m128i(out1, out0);
+}
+
+// Eight pixels d blended with the covers c8 (one byte each, pixel 0 lowest).
+ORVANE_AVX2 ORVANE_INLINE __m256i blendPlain8(__m256i d, uint64_t c8, __m256i q, __m128i av,
+                                              bool opaque, __m256i fill) {
+  if (c8 == 0) return d;
+  if (c8 == ~uint64_t{0} && opaque) return fill;
+  const __m128i alpha = mul16x8(_mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(c8))), av);
+  const __m256i a0 = spread4(_mm_unpacklo_epi16(alpha, alpha));
+  const __m256i a1 = spread4(_mm_unpackhi_epi16(alpha, alpha));
   // Pixels whose alpha is 0 keep their bytes.
   const __m128i none = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
   const __m256i keep =
       _mm256_set_m128i(_mm_unpackhi_epi16(none, none), _mm_unpacklo_epi16(none, none));
-  return _mm256_blendv_epi8(_mm256_set_m128i(out1, out0), d, keep);
+  return _mm256_blendv_epi8(blendPlainSpread8(d, q, a0, a1), d, keep);
 }
 
 ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, uint8_t r,
@@ -157,18 +164,35 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
   int32_t word;
   std::memcpy(&word, px, 4);
   const __m256i fill = _mm256_set1_epi32(word);
+  const __m256i full = _mm256_set1_epi8(-1);
   int i = 0;
-  for (; i + 8 <= count; i += 8) {
+  while (i + 8 <= count) {
     uint64_t c8;
     std::memcpy(&c8, covers + i, 8);
-    if (c8 == 0) continue;
     auto* p = reinterpret_cast<__m256i*>(dst + 4 * i);
-    // A fully covered opaque block is stored without reading the pixels.
+    if (c8 == 0) {
+      i += 8;
+      continue;
+    }
     if (c8 == ~uint64_t{0} && a == 255) {
+      // A fully covered opaque stretch is stored without reading the pixels, 32 covers tested
+      // at a time while they stay full.
       _mm256_storeu_si256(p, fill);
+      i += 8;
+      while (i + 32 <= count &&
+             _mm256_movemask_epi8(_mm256_cmpeq_epi8(
+                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(covers + i)), full)) == -1) {
+        auto* s = reinterpret_cast<__m256i*>(dst + 4 * i);
+        _mm256_storeu_si256(s, fill);
+        _mm256_storeu_si256(s + 1, fill);
+        _mm256_storeu_si256(s + 2, fill);
+        _mm256_storeu_si256(s + 3, fill);
+        i += 32;
+      }
       continue;
     }
     _mm256_storeu_si256(p, blendPlain8(_mm256_loadu_si256(p), c8, q, av, a == 255, fill));
+    i += 8;
   }
   if (i < count) {
     // The last pixels of a span are usually its anti-aliased edge: blend them as one block
@@ -182,6 +206,31 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
     auto* p = reinterpret_cast<int*>(dst + 4 * i);
     _mm256_maskstore_epi32(p, mask,
                            blendPlain8(_mm256_maskload_epi32(p, mask), c8, q, av, a == 255, fill));
+  }
+}
+
+// One cover for the whole run: the alpha is spread once, fully covered opaque runs are stored.
+ORVANE_AVX2 void blendHlinePlainAvx2(uint8_t* dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
+                                     uint8_t cover, int count) {
+  if (a == 0 || cover == 0) return;
+  if (a == 255 && cover == 255) {
+    fillAvx2(dst, r, g, b, 255, count);
+    return;
+  }
+  const unsigned alpha = Multiply(a, cover);
+  if (alpha == 0) return;
+  const __m256i q = _mm256_setr_epi16(r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255);
+  const __m256i av = _mm256_set1_epi16(static_cast<int16_t>(alpha));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    auto* p = reinterpret_cast<__m256i*>(dst + 4 * i);
+    _mm256_storeu_si256(p, blendPlainSpread8(_mm256_loadu_si256(p), q, av, av));
+  }
+  if (i < count) {
+    const __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    auto* p = reinterpret_cast<int*>(dst + 4 * i);
+    _mm256_maskstore_epi32(p, mask, blendPlainSpread8(_mm256_maskload_epi32(p, mask), q, av, av));
   }
 }
 
@@ -268,6 +317,7 @@ const KernelTable& Avx2Kernels() {
       portable::DemultiplyRGBA,
       Sse41Kernels().compSrcOverHspanRGBA,
       blendPlainAvx2,
+      blendHlinePlainAvx2,
   };
   return table;
 }

@@ -17,6 +17,7 @@ const KernelTable& GenericKernels() {
       portable::DemultiplyRGBA,
       portable::CompSrcOverHspanRGBA,
       portable::BlendSolidHspanPlainRGBA,
+      portable::BlendHlinePlainRGBA,
   };
   return table;
 }

@@ -65,6 +65,7 @@ const KernelTable& Sse2Kernels() {
       portable::DemultiplyRGBA,
       portable::CompSrcOverHspanRGBA,
       portable::BlendSolidHspanPlainRGBA,
+      portable::BlendHlinePlainRGBA,
   };
   return table;
 }

@@ -11,6 +11,7 @@
 // pass do too (same bytes as the portable rule), the other premultiplied entries stay portable.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "render/simd/kernel_table.h"
@@ -131,6 +132,22 @@ ORVANE_SSE41 void blendPlainSse41(uint8_t* dst, const uint8_t* covers, int count
                      _mm_blendv_epi8(out, d, _mm_unpacklo_epi16(none, none)));
   }
   portable::BlendSolidHspanPlainRGBA(dst + 4 * i, covers + i, count - i, r, g, b, a);
+}
+
+// The run in blocks of one repeated cover through the cover-run kernel.
+void blendHlinePlainSse41(uint8_t* dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t cover,
+                          int count) {
+  if (a == 0 || cover == 0) return;
+  if (a == 255 && cover == 255) {
+    Sse2Fill(dst, r, g, b, 255, count);
+    return;
+  }
+  constexpr int kBlock = 64;
+  uint8_t covers[kBlock];
+  std::memset(covers, cover, sizeof covers);
+  for (int i = 0; i < count; i += kBlock) {
+    blendPlainSse41(dst + 4 * i, covers, std::min(kBlock, count - i), r, g, b, a);
+  }
 }
 
 ORVANE_SSE41 void blendLineStraight(uint8_t* dst, uint8_t r, uint8_t g, uint8_t b, unsigned alpha,
@@ -328,6 +345,7 @@ const KernelTable& Sse41Kernels() {
       portable::DemultiplyRGBA,
       compSrcOverSse41,
       blendPlainSse41,
+      blendHlinePlainSse41,
   };
   return table;
 }

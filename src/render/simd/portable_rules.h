@@ -180,4 +180,18 @@ inline void BlendSolidHspanPlainRGBA(uint8_t* dst, const uint8_t* covers, int co
   }
 }
 
+// BlendSolidHspanPlainRGBA with the same cover for every pixel.
+inline void BlendHlinePlainRGBA(uint8_t* dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
+                                uint8_t cover, int count) {
+  if (a == 0 || cover == 0) return;
+  for (int i = 0; i < count; ++i) {
+    uint8_t* d = dst + 4 * i;
+    if (cover == 255 && a == 255) {
+      BlenderRGBA8Plain::SetPlain(d, r, g, b, 255);
+    } else {
+      BlenderRGBA8Plain::BlendPix(d, r, g, b, a, cover);
+    }
+  }
+}
+
 }  // namespace orvane::render::portable
