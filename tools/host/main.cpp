@@ -2,11 +2,13 @@
 //   orvane-host list BUNDLE           factory information and every class
 //   orvane-host info BUNDLE [CLASS]   buses, parameters and programs of a class
 //   orvane-host render BUNDLE ...     an audio file or a test signal through a class
+//   orvane-host editor BUNDLE ...     shows a class's editor in a window of its own
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "base/format.h"
+#include "editor_command.h"
 #include "instance.h"
 #include "module.h"
 #include "render_command.h"
@@ -21,7 +23,11 @@ int usage() {
       "usage: orvane-host COMMAND ...\n"
       "  list BUNDLE           show the factory information and every class\n"
       "  info BUNDLE [CLASS]   show the buses, parameters and programs of a class\n"
-      "                        (CLASS: name, index or 32-hex class ID; default: the first)\n",
+      "                        (CLASS: name, index or 32-hex class ID; default: the first)\n"
+      "  editor BUNDLE [--class CLASS] [--scale F] [--screenshot FILE.png] [--after MS]\n"
+      "                        show the class's editor until its window is closed; with\n"
+      "                        --after, for MS milliseconds, then save a screenshot of the\n"
+      "                        editor (--screenshot; after 300 ms by default) and exit\n",
       stderr);
   std::fputs(orvane::host::kRenderUsage, stderr);
   return 2;
@@ -117,6 +123,15 @@ int main(int argc, char** argv) {
   const std::string_view command = argv[1];
   if (command == "list" && argc == 3) return list(argv[2]);
   if (command == "info" && (argc == 3 || argc == 4)) return info(argv[2], argc == 4 ? argv[3] : "");
+  if (command == "editor" && argc >= 3) {
+    auto [editor, err] = orvane::host::ParseEditorCommand({argv + 2, argv + argc});
+    if (err) {
+      std::fprintf(stderr, "orvane-host: editor: %s\n", err.Message().c_str());
+      return usage();
+    }
+    if (orvane::Error runErr = orvane::host::RunEditorCommand(editor)) return fail(runErr);
+    return 0;
+  }
   if (command == "render") return orvane::host::RenderMain({argv + 2, argv + argc});
   return usage();
 }

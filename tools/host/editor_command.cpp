@@ -1,0 +1,112 @@
+#include "editor_command.h"
+
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+
+#include "editor_host.h"
+#include "instance.h"
+#include "module.h"
+#include "vst3/iids.h"
+
+namespace orvane::host {
+namespace {
+
+// Set by SIGINT and SIGTERM; read by the editor's run loop, which then closes the editor as
+// the window's close button does.
+volatile std::sig_atomic_t interrupted = 0;
+
+void onSignal(int) { interrupted = 1; }
+
+template <class T>
+bool parseNumber(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+Result<EditorCommand> ParseEditorCommand(const std::vector<std::string>& args) {
+  EditorCommand command;
+  bool afterGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool takesValue =
+        arg == "--class" || arg == "--scale" || arg == "--screenshot" || arg == "--after";
+    if (takesValue && i + 1 >= args.size()) return {{}, Errorf("%s needs a value", arg)};
+    if (arg == "--class") {
+      command.selector = args[++i];
+    } else if (arg == "--scale") {
+      const std::string& text = args[++i];
+      if (!parseNumber(text, command.scale) || !(command.scale > 0)) {
+        return {{}, Errorf("invalid scale factor %q", text)};
+      }
+    } else if (arg == "--screenshot") {
+      command.screenshot = args[++i];
+      if (command.screenshot.empty()) return {{}, NewError("--screenshot needs a file name")};
+    } else if (arg == "--after") {
+      const std::string& text = args[++i];
+      if (!parseNumber(text, command.afterMs) || command.afterMs < 0) {
+        return {{}, Errorf("invalid time %q: milliseconds from 0 up", text)};
+      }
+      afterGiven = true;
+    } else if (arg.starts_with("-")) {
+      return {{}, Errorf("unknown option %q", arg)};
+    } else if (command.bundle.empty()) {
+      command.bundle = arg;
+    } else {
+      return {{}, Errorf("unexpected argument %q", arg)};
+    }
+  }
+  if (command.bundle.empty()) return {{}, NewError("no bundle given")};
+  if (!command.screenshot.empty() && !afterGiven) command.afterMs = 300;
+  return {std::move(command), {}};
+}
+
+Error RunEditorCommand(const EditorCommand& command) {
+  auto [module, err] = Module::Load(command.bundle);
+  if (err) return err;
+  auto [instance, instanceErr] = Instance::Create(*module, command.selector);
+  if (instanceErr) return instanceErr;
+  const std::string& name = instance->Class().name;
+  vst3::IEditController* controller = instance->controller();
+  vst3::IPlugView* view = controller->lpVtbl->createView(controller, vst3::ViewType::kEditor);
+  if (view == nullptr) return Errorf("%q has no editor view", name);
+  auto [host, openErr] = EditorHost::Open(view, name, command.scale);
+  // The host holds its own reference while it shows the view.
+  view->lpVtbl->release(view);
+  if (openErr) return Errorf("cannot show the editor of %q: %w", name, openErr);
+
+  const HostWindow& window = host->Window();
+  std::printf("Editor of \"%s\": %dx%d in window 0x%x\n", name.c_str(), window.Width(),
+              window.Height(), window.Id());
+  std::fflush(stdout);
+
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  struct sigaction oldInt {
+  }, oldTerm{};
+  sigaction(SIGINT, &action, &oldInt);
+  sigaction(SIGTERM, &action, &oldTerm);
+  interrupted = 0;
+  host->Run(command.afterMs, &interrupted);
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGTERM, &oldTerm, nullptr);
+
+  if (command.screenshot.empty()) return {};
+  if (host->Window().CloseRequested() || interrupted) {
+    return NewError("the editor was closed before the screenshot was taken");
+  }
+  if (host->Window().Client() == 0) {
+    return Errorf("the editor of %q put no window into the host window", name);
+  }
+  auto [image, captureErr] = host->Window().Capture();
+  if (captureErr) return Errorf("cannot take the screenshot: %w", captureErr);
+  if (Error writeErr = WritePng(command.screenshot, image)) return writeErr;
+  std::printf("Screenshot: %s (%dx%d)\n", command.screenshot.c_str(), image.width, image.height);
+  return {};
+}
+
+}  // namespace orvane::host
