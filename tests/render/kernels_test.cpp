@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -222,6 +223,40 @@ TEST(PixelKernels, PlainBlendMatchesGenericOnEveryPixel) {
         table->blendHlinePlainRGBA(gotLine.data(), r, g, b, a, cover, n);
         ASSERT_EQ(gotLine, wantLine) << table->name << ", line cover " << int(cover);
       }
+    }
+  }
+}
+
+// Flat-coloured areas: runs of equal pixels under runs of equal covers, so that whole blocks
+// repeat and the kernels may reuse a block's result.
+TEST(PixelKernels, PlainBlendOverRunsOfEqualPixels) {
+  const std::vector<const KernelTable*> tables = vectorTables();
+  if (tables.empty()) GTEST_SKIP() << "no vector tier on this processor";
+  for (int trial = 0; trial < 300; ++trial) {
+    Random r(static_cast<uint32_t>(trial) + 17);
+    const int n = 1 + r.Below(150);
+    std::vector<uint8_t> base(static_cast<size_t>(n) * 4);
+    std::vector<uint8_t> covers(static_cast<size_t>(n));
+    for (int i = 0; i < n;) {
+      const int run = 1 + r.Below(24);
+      const uint8_t px[4] = {r.Byte(), r.Byte(), r.Byte(), r.Biased()};
+      const uint8_t cover = r.Biased();
+      for (int k = 0; k < run && i < n; ++k, ++i) {
+        std::copy(px, px + 4, &base[4 * static_cast<size_t>(i)]);
+        covers[static_cast<size_t>(i)] = (trial % 2 == 0 && k == run / 2) ? r.Byte() : cover;
+      }
+    }
+    const uint8_t cr = r.Byte(), cg = r.Byte(), cb = r.Byte(), ca = r.Biased();
+    const uint8_t lineCover = r.Biased();
+    std::vector<uint8_t> want = base, wantLine = base;
+    GenericKernels().blendSolidHspanPlainRGBA(want.data(), covers.data(), n, cr, cg, cb, ca);
+    GenericKernels().blendHlinePlainRGBA(wantLine.data(), cr, cg, cb, ca, lineCover, n);
+    for (const KernelTable* table : tables) {
+      std::vector<uint8_t> got = base, gotLine = base;
+      table->blendSolidHspanPlainRGBA(got.data(), covers.data(), n, cr, cg, cb, ca);
+      table->blendHlinePlainRGBA(gotLine.data(), cr, cg, cb, ca, lineCover, n);
+      ASSERT_EQ(got, want) << table->name << ", trial " << trial;
+      ASSERT_EQ(gotLine, wantLine) << table->name << ", line, trial " << trial;
     }
   }
 }

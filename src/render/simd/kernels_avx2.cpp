@@ -155,6 +155,21 @@ ORVANE_AVX2 ORVANE_INLINE __m256i blendPlain8(__m256i d, uint64_t c8, __m256i q,
   return _mm256_blendv_epi8(blendPlainSpread8(d, q, a0, a1), d, keep);
 }
 
+// The last block whose eight pixels were one and the same, with its covers and its result:
+// flat-coloured areas under a fill repeat such blocks, which then cost one compare each.
+struct UniformMemo {
+  bool valid = false;
+  uint64_t covers = 0;
+  uint32_t pixel = 0;
+  __m256i out{};
+};
+
+// Whether the eight pixels of d are all the first one (given as p0).
+ORVANE_AVX2 ORVANE_INLINE bool uniform8(__m256i d, uint32_t p0) {
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(d, _mm256_set1_epi32(static_cast<int32_t>(p0)))) ==
+         -1;
+}
+
 ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, uint8_t r,
                                 uint8_t g, uint8_t b, uint8_t a) {
   if (a == 0) return;
@@ -165,6 +180,7 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
   std::memcpy(&word, px, 4);
   const __m256i fill = _mm256_set1_epi32(word);
   const __m256i full = _mm256_set1_epi8(-1);
+  UniformMemo memo;
   int i = 0;
   while (i + 8 <= count) {
     uint64_t c8;
@@ -191,7 +207,17 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
       }
       continue;
     }
-    _mm256_storeu_si256(p, blendPlain8(_mm256_loadu_si256(p), c8, q, av, a == 255, fill));
+    const __m256i d = _mm256_loadu_si256(p);
+    const auto p0 = static_cast<uint32_t>(_mm256_cvtsi256_si32(d));
+    const bool uniform = uniform8(d, p0);
+    if (uniform && memo.valid && memo.covers == c8 && memo.pixel == p0) {
+      _mm256_storeu_si256(p, memo.out);
+      i += 8;
+      continue;
+    }
+    const __m256i out = blendPlain8(d, c8, q, av, a == 255, fill);
+    if (uniform) memo = UniformMemo{true, c8, p0, out};
+    _mm256_storeu_si256(p, out);
     i += 8;
   }
   if (i < count) {
@@ -221,10 +247,20 @@ ORVANE_AVX2 void blendHlinePlainAvx2(uint8_t* dst, uint8_t r, uint8_t g, uint8_t
   if (alpha == 0) return;
   const __m256i q = _mm256_setr_epi16(r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255);
   const __m256i av = _mm256_set1_epi16(static_cast<int16_t>(alpha));
+  UniformMemo memo;
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     auto* p = reinterpret_cast<__m256i*>(dst + 4 * i);
-    _mm256_storeu_si256(p, blendPlainSpread8(_mm256_loadu_si256(p), q, av, av));
+    const __m256i d = _mm256_loadu_si256(p);
+    const auto p0 = static_cast<uint32_t>(_mm256_cvtsi256_si32(d));
+    const bool uniform = uniform8(d, p0);
+    if (uniform && memo.valid && memo.pixel == p0) {
+      _mm256_storeu_si256(p, memo.out);
+      continue;
+    }
+    const __m256i out = blendPlainSpread8(d, q, av, av);
+    if (uniform) memo = UniformMemo{true, 0, p0, out};
+    _mm256_storeu_si256(p, out);
   }
   if (i < count) {
     const __m256i mask =
