@@ -7,6 +7,21 @@ elseif(ORVANE_SANITIZE STREQUAL "thread")
 elseif(NOT ORVANE_SANITIZE STREQUAL "")
   message(FATAL_ERROR "ORVANE_SANITIZE must be address, thread or empty, not ${ORVANE_SANITIZE}")
 endif()
+
+# ORVANE_FUZZ builds the libFuzzer targets in fuzz/ (clang only). Every library is compiled with
+# the fuzzer's coverage instrumentation and with ASan+UBSan, so that the fuzzers see the code
+# they drive; only the fuzz targets link the fuzzer's own main (-fsanitize=fuzzer).
+option(ORVANE_FUZZ "Build the libFuzzer targets in fuzz/ (clang only)" OFF)
+if(ORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ORVANE_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  if(ORVANE_SANITIZE STREQUAL "thread")
+    message(FATAL_ERROR "ORVANE_FUZZ brings ASan+UBSan and cannot be combined with TSan")
+  endif()
+  set(_orvane_san -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
+endif()
 if(_orvane_san)
   add_compile_options(${_orvane_san} -g)
   add_link_options(${_orvane_san})
