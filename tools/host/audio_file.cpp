@@ -54,6 +54,8 @@ Error WriteFloatWav(const std::string& path, const AudioBuffer& audio) {
   }
   File file(sf_open(path.c_str(), SFM_WRITE, &info));
   if (!file) return Errorf("cannot write %q: %s", path, sf_strerror(nullptr));
+  // No PEAK chunk: it carries the time of writing, and equal renders must give equal files.
+  sf_command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   const sf_count_t written = sf_writef_float(file.get(), audio.samples.data(), audio.frames);
   if (written != audio.frames) return Errorf("cannot write %q: %s", path, sf_strerror(file.get()));
   // Closing writes the header's final sizes; a failure there is a failed write as well.

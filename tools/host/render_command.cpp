@@ -377,10 +377,8 @@ Result<std::string> RunRenderCommand(const RenderCommand& command,
     return point.sampleOffset >= in.frames;
   });
   if (late > 0) {
-    notes.push_back(
-        Format("%d automation points lie at or after frame %d, the end, and are not "
-               "delivered",
-               late, in.frames));
+    notes.push_back(Format("%d automation point(s) at or after frame %d, the end, not delivered",
+                           late, in.frames));
   }
   if (Error err = prepare(command, *instance, state, parameters)) return {{}, err};
 
