@@ -61,24 +61,29 @@ void RasterizerCellsAASimple::addCurrCell() {
   const int64_t cover = currCell_.Cover;
   const int64_t area = currCell_.Area;
   if ((area | cover) == 0) return;
-  const uint32_t block = numCells_ >> kCellBlockShift;
-  if ((numCells_ & kCellBlockMask) == 0 && block >= numBlocks_) {
-    if (numBlocks_ >= cellBlockLimit_) return;  // the store is full: the cell is dropped
-    if (numBlocks_ >= maxBlocks_) {
-      maxBlocks_ += kCellBlockPool;
-      cells_.resize(maxBlocks_);
-    }
-    cells_[numBlocks_] = std::make_unique<CellAA[]>(kCellBlockSize);
-    ++numBlocks_;
-  }
-  currBlock_ = block;
-  CellAA& cell = cells_[block][numCells_ & kCellBlockMask];
+  if ((numCells_ & kCellBlockMask) == 0 && !allocateBlock()) return;
+  CellAA& cell = cells_[numCells_ >> kCellBlockShift][numCells_ & kCellBlockMask];
   cell.X = currCell_.X;
   cell.Y = currCell_.Y;
   cell.Cover = cover;
   cell.Area = area;
   ++numCells_;
-  widenBox(currCell_.X, currCell_.Y);
+  // No widening of the box here: every cell lies between the end points of the line that made
+  // it, and Line widens the box by those.
+}
+
+bool RasterizerCellsAASimple::allocateBlock() {
+  const uint32_t block = numCells_ >> kCellBlockShift;
+  currBlock_ = block;
+  if (block < numBlocks_) return true;
+  if (numBlocks_ >= cellBlockLimit_) return false;  // the store is full: the cell is dropped
+  if (numBlocks_ >= maxBlocks_) {
+    maxBlocks_ += kCellBlockPool;
+    cells_.resize(maxBlocks_);
+  }
+  cells_[numBlocks_] = std::make_unique<CellAA[]>(kCellBlockSize);
+  ++numBlocks_;
+  return true;
 }
 
 void RasterizerCellsAASimple::setCurrCell(int64_t x, int64_t y) {
