@@ -1,12 +1,16 @@
 // Our renderer and Cairo side by side on the same scenes: 1000 anti-aliased rounded
 // rectangles, 1000 quadratic-curve shapes and 1000 20-vertex polygons of 8 to 256 pixels into
 // a 1024 x 1024 RGBA buffer, and a bilinear 2x upscale of a 147 x 129 picture. Compare the
-// pairs of lines: ours / Cairo.
+// pairs of lines, or the summary at the end: ours / Cairo in CPU time per case.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "render/context.h"
@@ -215,7 +219,55 @@ BENCHMARK_CAPTURE(BM_FillCairo, Polygons20Opaque, Case{Kind::kPolygons, true})
 BENCHMARK(BM_ScaleOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScaleCairo)->Unit(benchmark::kMicrosecond);
 
+// The console output, then one line per case with both CPU times and ours / Cairo.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colours only on a terminal.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      // "BM_FillOurs/RoundedRects" -> side "Ours", case "Fill/RoundedRects".
+      const std::string name = run.benchmark_name();
+      for (const char* side : {"Ours", "Cairo"}) {
+        const size_t at = name.find(side);
+        if (at == std::string::npos) continue;
+        const std::string key = name.substr(3, at - 3) + name.substr(at + std::strlen(side));
+        const double seconds =
+            run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        (std::strcmp(side, "Ours") == 0 ? ours_ : cairo_)[key] = seconds;
+        break;
+      }
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-28s %12s %12s %8s\n", "case (CPU time)", "ours", "cairo", "ratio");
+    for (const auto& [key, ours] : ours_) {
+      const auto it = cairo_.find(key);
+      if (it == cairo_.end() || it->second <= 0) continue;
+      std::printf("%-28s %10.3f ms %10.3f ms %8.2f\n", key.c_str(), ours * 1e3, it->second * 1e3,
+                  ours / it->second);
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  std::map<std::string, double> ours_;
+  std::map<std::string, double> cairo_;
+};
+
 }  // namespace
 }  // namespace orvane::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  orvane::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
