@@ -4,8 +4,10 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <utility>
 
 #include "base/fault.h"
+#include "ringmod/editor/ring_x11.h"
 #include "runtime/bus/builder.h"
 #include "runtime/param/builder.h"
 #include "runtime/param/float_text.h"
@@ -38,8 +40,10 @@ std::shared_ptr<param::Parameter> frequencyParameter() {
 
 // Audio thread: out = in * carrier for `count` frames. Groups of eight frames
 // are read whole before they are written, so the compiler makes vector code of
-// them even when the host processes in place (in == out).
-void modulate(const float* in, float* out, const float* carrier, int count) {
+// them even when the host processes in place (in == out); with AVX2 a group is
+// one vector.
+__attribute__((target_clones("avx2", "default"))) void modulate(const float* in, float* out,
+                                                                const float* carrier, int count) {
   constexpr int kGroup = 8;
   int frame = 0;
   for (; frame + kGroup <= count; frame += kGroup) {
@@ -78,7 +82,13 @@ Error Processor::Initialize(double sampleRate, int32_t maxBlockSize) {
 }
 
 void Processor::ProcessAudio(process::Context& context) {
-  const float hz = static_cast<float>(frequency_->GetPlain());
+  // The plain value is mapped again only when the normalised value moved.
+  const double normalized = frequency_->GetNormalized();
+  if (!(normalized == carrierNormalized_)) {
+    carrierNormalized_ = normalized;
+    plainHz_ = static_cast<float>(frequency_->Denormalize(normalized));
+  }
+  const float hz = plainHz_;
   const double rate = sampleRate_.load(std::memory_order_relaxed);
   if (!(hz == carrierHz_) || rate != carrierRate_) {
     carrier_.SetStep(static_cast<double>(hz) * 2 * std::numbers::pi / rate);
@@ -128,6 +138,11 @@ plugin::FactoryProgramList Processor::FactoryPrograms() {
 void Processor::ApplyFactoryProgram(int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(programFrequencies.size())) return;
   frequency_->SetPlain(programFrequencies[static_cast<size_t>(index)]);
+}
+
+std::unique_ptr<editor::EditorView> Processor::CreateEditor(editor::EditorContext context) {
+  return std::make_unique<ringX11>(ringEditorSource{frequency_.get(), installer_, formatFrequency},
+                                   std::move(context));
 }
 
 std::unique_ptr<Processor> newProcessor(int32_t channels) {

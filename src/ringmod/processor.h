@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "ringmod/carrier.h"
+#include "runtime/editor/editor.h"
 #include "runtime/param/parameter.h"
 #include "runtime/plugin/base_processor.h"
 #include "runtime/plugin/factory_programs.h"
@@ -28,7 +29,9 @@ inline constexpr uint32_t kFrequencyID = 0;
 // Independent of the process locale.
 std::string formatFrequency(double value);
 
-class Processor final : public plugin::BaseProcessor, public plugin::FactoryProgramProvider {
+class Processor final : public plugin::BaseProcessor,
+                        public plugin::FactoryProgramProvider,
+                        public editor::EditorProvider {
  public:
   // Audio input "Input" and output "Output" with `channels` channels each, and
   // the "Frequency" parameter at 10 Hz.
@@ -45,6 +48,9 @@ class Processor final : public plugin::BaseProcessor, public plugin::FactoryProg
   // Sets the frequency of program 0, 1 or 2; other indices change nothing.
   void ApplyFactoryProgram(int32_t index) override;
 
+  // A detached X11 editor of the dial, with the look of this edition.
+  std::unique_ptr<editor::EditorView> CreateEditor(editor::EditorContext context) override;
+
   param::Parameter& Frequency() const { return *frequency_; }
   // The editor's alternative look (the 2009 edition); processing ignores it.
   bool Installer() const { return installer_; }
@@ -58,6 +64,9 @@ class Processor final : public plugin::BaseProcessor, public plugin::FactoryProg
   // self-contained value that publishes nothing else.
   std::atomic<double> sampleRate_{44100};
 
+  // Audio thread only: the normalised frequency last read and its plain value.
+  double carrierNormalized_ = -1;
+  float plainHz_ = 0;
   // Audio thread only: the frequency and rate the carrier's step was made for.
   float carrierHz_ = 0;
   double carrierRate_ = 0;

@@ -9,7 +9,7 @@ namespace {
 
 using namespace vst3;
 
-TEST(ViewTest, TheRingModulatorOffersNoEditorViewYetAndStaysUsable) {
+TEST(ViewTest, TheRingModulatorOffersItsEditorViewAtItsLogicalSize) {
   auto [module, err] = Module::Load(ORVANE_BUNDLE_DIR);
   ASSERT_FALSE(err) << err.Message();
   auto [classes, classesErr] = module->Classes();
@@ -24,11 +24,24 @@ TEST(ViewTest, TheRingModulatorOffersNoEditorViewYetAndStaysUsable) {
         factory->lpVtbl->createInstance(factory, cid.data(), kIID_IEditController.data(), &obj),
         kResultOk);
     auto* controller = static_cast<IEditController*>(obj);
-    // Until the ring modulator has its editor, the host gets no view, and nothing else changes.
-    for (const char* name : {"editor", "Editor", "", static_cast<const char*>(nullptr)}) {
+    for (const char* name : {"Editor", "", static_cast<const char*>(nullptr)}) {
       EXPECT_EQ(controller->lpVtbl->createView(controller, name), nullptr)
           << (name ? name : "(null)");
     }
+    IPlugView* view = controller->lpVtbl->createView(controller, "editor");
+    ASSERT_NE(view, nullptr);
+    // The 2009 edition's picture is one row taller.
+    const bool installer = summary.name == "Ring Modulator Mono (2009)";
+    ViewRect rect{};
+    ASSERT_EQ(view->lpVtbl->getSize(view, &rect), kResultOk);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.right, 147);
+    EXPECT_EQ(rect.bottom, installer ? 130 : 129);
+    EXPECT_EQ(view->lpVtbl->isPlatformTypeSupported(view, "X11EmbedWindowID"), kResultTrue);
+    EXPECT_EQ(view->lpVtbl->isPlatformTypeSupported(view, "HWND"), kResultFalse);
+    EXPECT_EQ(view->lpVtbl->canResize(view), kResultFalse);
+    EXPECT_EQ(view->lpVtbl->release(view), 0u);
     EXPECT_EQ(controller->lpVtbl->getParameterCount(controller), 2);
     EXPECT_EQ(controller->lpVtbl->release(controller), 0u);
   }

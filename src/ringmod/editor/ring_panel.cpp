@@ -1,0 +1,39 @@
+#include "ringmod/editor/ring_panel.h"
+
+#include <utility>
+
+#include "ui/panel/window.h"
+
+namespace orvane::ringmod {
+namespace {
+
+class x11Panel final : public ringPanel {
+ public:
+  explicit x11Panel(std::unique_ptr<ui::panel::Window> window) : window_(std::move(window)) {}
+
+  void WatchInput() override { window_->WatchInput(); }
+  bool Next(ui::panel::Event& event) override { return window_->Next(event); }
+  void Draw(std::span<const uint8_t> rgba) override { window_->Draw(rgba); }
+  bool Resize(int32_t width, int32_t height) override { return window_->Resize(width, height); }
+  bool Alive() override { return window_->Alive(); }
+  bool Capture() override { return window_->Capture(); }
+  void EndCapture() override { window_->EndCapture(); }
+  void Focus() override { window_->Focus(); }
+  void Close() override { window_->Close(); }
+
+ private:
+  std::unique_ptr<ui::panel::Window> window_;
+};
+
+}  // namespace
+
+ringPanelOpener ringX11PanelOpener() {
+  return [](uintptr_t parent, int32_t width, int32_t height) -> std::unique_ptr<ringPanel> {
+    std::unique_ptr<ui::panel::Window> window =
+        ui::panel::Window::OpenX11(parent, width, height, ringEditorWindowName);
+    if (!window) return nullptr;
+    return std::make_unique<x11Panel>(std::move(window));
+  };
+}
+
+}  // namespace orvane::ringmod
