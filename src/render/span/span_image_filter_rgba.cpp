@@ -4,7 +4,9 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
+
+#include "render/simd/kernels.h"
 #endif
 
 namespace orvane::render {
@@ -68,6 +70,49 @@ constexpr HorizontalWeights makeHorizontalWeights() {
 
 constexpr HorizontalWeights kHorizontalWeights = makeHorizontalWeights();
 #endif
+
+#define ORVANE_AVX2 __attribute__((target("avx2")))
+
+// Two pixels of the row sampler's horizontal pass side by side: the blended columns at xa
+// (low 128 bits) and xb (high ones) weighted by their fractions, as 32-bit sums >> 16.
+ORVANE_AVX2 inline __m256i horizontalPair(const uint16_t* blend, int64_t lo, int xa, int xb) {
+  auto at = [&](int xh) { return blend + ((xh >> kImageSubpixelShift) - lo) * 4; };
+  auto weights = [](int xh) { return kHorizontalWeights.w[xh & kImageSubpixelMask]; };
+  const __m256i v = _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at(xb))),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(at(xa))));
+  const __m256i w = _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(weights(xb))),
+                                     _mm_load_si128(reinterpret_cast<const __m128i*>(weights(xa))));
+  const __m256i prodLo = _mm256_mullo_epi16(v, w);
+  const __m256i prodHi = _mm256_mulhi_epu16(v, w);
+  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(prodLo, prodHi),
+                                                        _mm256_unpackhi_epi16(prodLo, prodHi)),
+                                       _mm256_set1_epi32(32768));
+  return _mm256_srli_epi32(sum, 16);
+}
+
+// The horizontal pass of the row sampler four pixels at a time: the same sums as the 128-bit
+// pass. Returns the pixels written (a multiple of four); stepX has moved past them.
+ORVANE_AVX2 size_t horizontalAvx2(const uint16_t* blend, int64_t lo, Dda2LineInterpolator& stepX,
+                                  int dxInt, Rgba8* out, size_t n) {
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  Dda2LineInterpolator step = stepX;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    int x[4];
+    for (int& v : x) {
+      v = step.Y() - dxInt;
+      ++step;
+    }
+    // Lanes after the packs: a c a c | b d b d; the permute puts them in order.
+    __m256i packed = _mm256_packs_epi32(horizontalPair(blend, lo, x[0], x[1]),
+                                        horizontalPair(blend, lo, x[2], x[3]));
+    packed = _mm256_packus_epi16(packed, packed);
+    packed = _mm256_permutevar8x32_epi32(packed, order);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+  }
+  stepX = step;
+  return i;
+}
 
 // The bilinear blend of four pixels with 8-bit fractions: (sum of weight x pixel + 32768) >> 16
 // with the weights (256 - fx)(256 - fy), fx (256 - fy), (256 - fx) fy and fx fy. Computed
@@ -212,6 +257,8 @@ bool SpanImageFilterRGBABilinear::generateRow(std::span<Rgba8> colors) {
   Rgba8* out = colors.data();
   const size_t n = colors.size();
   size_t i = 0;
+  static const bool avx2 = &CurrentKernels() == &Avx2Kernels();
+  if (avx2) i = horizontalAvx2(blend, lo, stepX, dxInt, out, n);
   for (; i + 2 <= n; i += 2) {
     const int xa = stepX.Y() - dxInt;
     ++stepX;
