@@ -228,6 +228,36 @@ TEST_F(EditorTest, AttachedEditorRunsOnA40MsTimerInAnXEmbedChild) {
   EXPECT_EQ(view->lpVtbl->release(view), 0u);
 }
 
+TEST_F(EditorTest, WithoutAFrameOrRunLoopTheEditorRefusesToAttachAndLeavesNoWindow) {
+  IPlugView* view = editor();
+  ASSERT_NE(view, nullptr);
+  auto host = window();
+  ASSERT_TRUE(host);
+  PlugFrame frameWithoutLoop(nullptr);
+  struct Case {
+    const char* name;
+    IPlugFrame* frame;
+  } cases[] = {{"no frame", nullptr}, {"a frame without IRunLoop", frameWithoutLoop.face()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(view->lpVtbl->setFrame(view, c.frame), kResultOk);
+    EXPECT_EQ(view->lpVtbl->attached(view, parentOf(*host), kPlatformTypeX11EmbedWindowID),
+              kResultFalse);
+    EXPECT_EQ(view->lpVtbl->removed(view), kResultFalse);
+    host->Sync();
+    EXPECT_TRUE(client_->Children(host->Id()).empty());
+  }
+  // With a run loop it attaches as usual.
+  RunLoop loop;
+  PlugFrame frame(&loop);
+  ASSERT_EQ(view->lpVtbl->setFrame(view, frame.face()), kResultOk);
+  EXPECT_EQ(view->lpVtbl->attached(view, parentOf(*host), kPlatformTypeX11EmbedWindowID),
+            kResultOk);
+  EXPECT_EQ(view->lpVtbl->release(view), 0u);
+  EXPECT_EQ(frameWithoutLoop.References(), 0u);
+  EXPECT_EQ(frame.References(), 0u);
+}
+
 TEST_F(EditorTest, ReleasingTheLastReferenceWhileAttachedRemovesTheEditorOnce) {
   IPlugView* view = editor();
   ASSERT_NE(view, nullptr);
@@ -336,6 +366,17 @@ TEST_F(EditorTest, TheHarnessHostShowsTheScaledEditorInItsWindow) {
   ASSERT_FALSE(captureErr) << captureErr.Message();
   EXPECT_EQ(image.width, 294);
   EXPECT_EQ(image.height, 260);
+}
+
+TEST_F(EditorTest, TheHarnessHostRunsUntilItsWindowIsAskedToClose) {
+  IPlugView* view = editor();
+  ASSERT_NE(view, nullptr);
+  auto [host, err] = EditorHost::Open(view, "closing");
+  view->lpVtbl->release(view);
+  ASSERT_FALSE(err) << err.Message();
+  host->Window().RequestClose();
+  host->Run(-1);  // returns once the close request arrived
+  EXPECT_TRUE(host->Window().CloseRequested());
 }
 
 size_t openDescriptors() {

@@ -122,6 +122,15 @@ TEST_F(EditorToolTest, ScreenshotHasThePanelSizeAndShowsThePanel) {
   }
 }
 
+TEST_F(EditorToolTest, WithoutAScreenshotItShowsTheEditorForTheGivenTime) {
+  const ToolRun tool =
+      run({ORVANE_BUNDLE_DIR, "--class", "3", "--after", "100"}, display().c_str());
+  EXPECT_EQ(tool.exitCode, 0) << tool.err;
+  EXPECT_EQ(tool.err, "");
+  EXPECT_EQ(tool.out.rfind("Editor of \"Ring Modulator Mono (2009)\": 147x130 in window 0x", 0), 0u)
+      << tool.out;
+}
+
 TEST_F(EditorToolTest, FailuresAreClearMessagesWithExitCode1) {
   const std::string bundle = ORVANE_BUNDLE_DIR;
   const std::string png = (dir_ / "never.png").string();
