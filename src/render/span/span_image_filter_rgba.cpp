@@ -73,45 +73,56 @@ constexpr HorizontalWeights kHorizontalWeights = makeHorizontalWeights();
 
 #define ORVANE_AVX2 __attribute__((target("avx2")))
 
-// Two pixels of the row sampler's horizontal pass side by side: the blended columns at xa
-// (low 128 bits) and xb (high ones) weighted by their fractions, as 32-bit sums >> 16.
-ORVANE_AVX2 inline __m256i horizontalPair(const uint16_t* blend, int64_t lo, int xa, int xb) {
-  auto at = [&](int xh) { return blend + ((xh >> kImageSubpixelShift) - lo) * 4; };
-  auto weights = [](int xh) { return kHorizontalWeights.w[xh & kImageSubpixelMask]; };
-  const __m256i v = _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at(xb))),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(at(xa))));
-  const __m256i w = _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(weights(xb))),
-                                     _mm_load_si128(reinterpret_cast<const __m128i*>(weights(xa))));
-  const __m256i prodLo = _mm256_mullo_epi16(v, w);
-  const __m256i prodHi = _mm256_mulhi_epu16(v, w);
-  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(prodLo, prodHi),
-                                                        _mm256_unpackhi_epi16(prodLo, prodHi)),
-                                       _mm256_set1_epi32(32768));
-  return _mm256_srli_epi32(sum, 16);
-}
-
-// The horizontal pass of the row sampler four pixels at a time: the same sums as the 128-bit
-// pass. Returns the pixels written (a multiple of four); stepX has moved past them.
-ORVANE_AVX2 size_t horizontalAvx2(const uint16_t* blend, int64_t lo, Dda2LineInterpolator& stepX,
-                                  int dxInt, Rgba8* out, size_t n) {
+// The horizontal pass of the row sampler four pixels at a time, at the positions given by
+// column (scratch index of the left column) and fraction: the same sums as the 128-bit pass.
+ORVANE_AVX2 void horizontalAvx2(const uint16_t* blend, const int32_t* column,
+                                const int32_t* fraction, Rgba8* out, size_t n) {
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-  Dda2LineInterpolator step = stepX;
+  auto pair = [&](size_t a) ORVANE_AVX2 {
+    const __m256i v = _mm256_set_m128i(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(blend + 4 * column[a + 1])),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(blend + 4 * column[a])));
+    const __m256i w = _mm256_set_m128i(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kHorizontalWeights.w[fraction[a + 1]])),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kHorizontalWeights.w[fraction[a]])));
+    const __m256i prodLo = _mm256_mullo_epi16(v, w);
+    const __m256i prodHi = _mm256_mulhi_epu16(v, w);
+    const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(prodLo, prodHi),
+                                                          _mm256_unpackhi_epi16(prodLo, prodHi)),
+                                         _mm256_set1_epi32(32768));
+    return _mm256_srli_epi32(sum, 16);
+  };
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    int x[4];
-    for (int& v : x) {
-      v = step.Y() - dxInt;
-      ++step;
-    }
     // Lanes after the packs: a c a c | b d b d; the permute puts them in order.
-    __m256i packed = _mm256_packs_epi32(horizontalPair(blend, lo, x[0], x[1]),
-                                        horizontalPair(blend, lo, x[2], x[3]));
+    __m256i packed = _mm256_packs_epi32(pair(i), pair(i + 2));
     packed = _mm256_packus_epi16(packed, packed);
     packed = _mm256_permutevar8x32_epi32(packed, order);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
   }
-  stepX = step;
-  return i;
+  for (; i < n; i += 2) {
+    // One or two pixels left; a missing second one repeats the first and is not stored.
+    const size_t b = i + 1 < n ? i + 1 : i;
+    const __m256i v =
+        _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blend + 4 * column[b])),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(blend + 4 * column[i])));
+    const __m256i w = _mm256_set_m128i(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kHorizontalWeights.w[fraction[b]])),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kHorizontalWeights.w[fraction[i]])));
+    const __m256i prodLo = _mm256_mullo_epi16(v, w);
+    const __m256i prodHi = _mm256_mulhi_epu16(v, w);
+    __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_unpacklo_epi16(prodLo, prodHi),
+                                                    _mm256_unpackhi_epi16(prodLo, prodHi)),
+                                   _mm256_set1_epi32(32768));
+    sum = _mm256_srli_epi32(sum, 16);
+    __m256i packed = _mm256_packs_epi32(sum, sum);
+    packed = _mm256_packus_epi16(packed, packed);
+    const auto first = static_cast<uint32_t>(_mm256_cvtsi256_si32(packed));
+    const auto second =
+        static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1)));
+    std::memcpy(static_cast<void*>(out + i), &first, 4);
+    if (b != i) std::memcpy(static_cast<void*>(out + b), &second, 4);
+  }
 }
 
 // The bilinear blend of four pixels with 8-bit fractions: (sum of weight x pixel + 32768) >> 16
@@ -258,7 +269,26 @@ bool SpanImageFilterRGBABilinear::generateRow(std::span<Rgba8> colors) {
   const size_t n = colors.size();
   size_t i = 0;
   static const bool avx2 = &CurrentKernels() == &Avx2Kernels();
-  if (avx2) i = horizontalAvx2(blend, lo, stepX, dxInt, out, n);
+  if (avx2) {
+    // The positions of an axis-aligned mapping repeat from row to row: stepped once, reused.
+    const RowSteps key{stepX.Y(), stepX.lft, stepX.rem, stepX.mod, stepX.cnt, lo, n};
+    if (!stepsValid_ || !(key == steps_)) {
+      stepColumn_.resize(n);
+      stepFraction_.resize(n);
+      for (size_t k = 0; k < n; ++k) {
+        const int xh = stepX.Y() - dxInt;
+        stepColumn_[k] = static_cast<int32_t>((xh >> kImageSubpixelShift) - lo);
+        stepFraction_[k] = xh & kImageSubpixelMask;
+        ++stepX;
+      }
+      steps_ = key;
+      stepsEnd_ = stepX;
+      stepsValid_ = true;
+    }
+    horizontalAvx2(blend, stepColumn_.data(), stepFraction_.data(), out, n);
+    interpolator->liX = stepsEnd_;
+    return true;
+  }
   for (; i + 2 <= n; i += 2) {
     const int xa = stepX.Y() - dxInt;
     ++stepX;

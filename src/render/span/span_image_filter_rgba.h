@@ -30,6 +30,20 @@ class SpanImageFilterRGBABilinear final : public SpanImageFilter {
 
   // The two source rows blended vertically, 4 lanes of 16 bits per source column.
   std::vector<uint16_t> rowBlend_;
+  // The horizontal positions of the last row's pixels (scratch index of the left column and
+  // 8-bit fraction) with the stepper state they came from: rows of an axis-aligned mapping
+  // repeat them, and then reuse them.
+  struct RowSteps {
+    int y = 0, lft = 0, rem = 0, mod = 0, cnt = 0;
+    int64_t first = 0;  // the scratch's first column
+    size_t n = 0;
+    friend bool operator==(const RowSteps&, const RowSteps&) = default;
+  };
+  RowSteps steps_;
+  bool stepsValid_ = false;
+  Dda2LineInterpolator stepsEnd_;
+  std::vector<int32_t> stepColumn_;
+  std::vector<int32_t> stepFraction_;
 };
 
 // Weights the 2 x 2 pixels around each position with a weight table of diameter 2.
