@@ -53,6 +53,7 @@ bool isCurrentArrangement(const bus::Configuration* config, bus::Direction direc
 componentImpl::componentImpl(std::unique_ptr<plugin::Processor> processor)
     : processor(std::move(processor)),
       hostCallObserver(capability<plugin::HostCallObserver>(*this->processor)),
+      automationProcessor(capability<plugin::AutomationParameterProcessor>(*this->processor)),
       registry(this->processor->GetParameters()),
       processCtx(newInitialResources(kDefaultMaxBlockSize, registry)) {}
 

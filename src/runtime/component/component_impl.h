@@ -101,6 +101,9 @@ class componentImpl final : public Component {
 
   const std::unique_ptr<plugin::Processor> processor;
   plugin::HostCallObserver* const hostCallObserver;
+  // The processor as an automation listener, or null; found once here, so that a block does not
+  // pay for the cast.
+  plugin::AutomationParameterProcessor* const automationProcessor;
   const std::shared_ptr<param::Registry> registry;
   std::unique_ptr<ProgramList> programs;
   HostLink* hostLink = nullptr;

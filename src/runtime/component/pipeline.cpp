@@ -108,14 +108,15 @@ void sliceChannels(std::span<const process::ChannelView> blockChannels,
 class blockRun {
  public:
   blockRun(process::HostBlock& block, processResources& resources, plugin::Processor& processor,
-           ProgramList* programs, plugin::HostCallObserver* observer)
+           plugin::AutomationParameterProcessor* automation, ProgramList* programs,
+           plugin::HostCallObserver* observer)
       : block_(block),
         res_(resources),
         ctx_(*resources.context),
         processor_(processor),
         programs_(programs),
         observer_(observer),
-        automation_(dynamic_cast<plugin::AutomationParameterProcessor*>(&processor)) {}
+        automation_(automation) {}
 
   void Run(double sampleRate) {
     ctx_.Prepare(sampleRate);
@@ -298,7 +299,8 @@ Error componentImpl::Process(process::HostBlock* block) {
   traceHostCall("IAudioProcessor.process", block->NumSamples(), block->BusCount(bus::kInput),
                 block->BusCount(bus::kOutput));
   if (block->SymbolicSampleSize() != process::HostBlock::kSample32) return errSampleSize;
-  blockRun run(*block, resources, *processor, programs.get(), hostCallObserver);
+  blockRun run(*block, resources, *processor, automationProcessor, programs.get(),
+               hostCallObserver);
   run.Run(SampleRate());
   return {};
 }

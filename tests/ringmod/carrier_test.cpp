@@ -1,0 +1,114 @@
+// The carrier against its closed form: sample k is -sin(theta_k), theta_0 = 0
+// and theta_{k+1} = theta_k - step, whatever the run lengths, step changes and
+// silent advances in between, with either kernel.
+#include "ringmod/carrier.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace orvane::ringmod {
+namespace {
+
+constexpr double kTolerance = 1e-6;
+
+struct Case {
+  const char* name;
+  std::vector<int> counts;  // run lengths, used in turn until `frames` are done
+  int64_t frames;
+  double hertz;
+  int changeEvery;  // runs between step changes; 0 for none
+};
+
+class CarrierTest : public ::testing::TestWithParam<bool> {
+ protected:
+  Carrier Make() const {
+    Carrier carrier;
+    if (GetParam()) carrier.UsePortableKernel();
+    return carrier;
+  }
+};
+
+double stepFor(double hertz) { return hertz * 2 * std::numbers::pi / 44100; }
+
+TEST_P(CarrierTest, FollowsTheClosedForm) {
+  const Case cases[] = {
+      {"single frames", {1}, 600, 1000, 0},
+      {"odd runs", {1, 7, 15, 16, 17, 31, 255, 256, 100}, 40'000, 440, 0},
+      {"whole runs past the refresh", {256}, 100'000, 1000, 0},
+      {"automation in short runs", {2, 32, 3, 29}, 60'000, 10, 1},
+      {"automation every few runs", {64, 17, 256}, 200'000, 0.1, 3},
+      {"large step", {256, 13}, 30'000, 15000, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Carrier carrier = Make();
+    double hertz = c.hertz;
+    carrier.SetStep(stepFor(hertz));
+    double theta = 0;
+    float out[Carrier::kRun];
+    int64_t done = 0;
+    double worst = 0;
+    for (size_t run = 0; done < c.frames; ++run) {
+      if (c.changeEvery > 0 && run % static_cast<size_t>(c.changeEvery) == 0) {
+        hertz = hertz * 1.37 > 1000 ? c.hertz : hertz * 1.37;
+        carrier.SetStep(stepFor(hertz));
+      }
+      const int count = c.counts[run % c.counts.size()];
+      carrier.Fill(out, count);
+      for (int i = 0; i < count; ++i) {
+        worst = std::max(worst, std::abs(out[i] + std::sin(theta)));
+        theta -= carrier.Step();
+      }
+      done += count;
+    }
+    EXPECT_LT(worst, kTolerance);
+  }
+}
+
+TEST_P(CarrierTest, AdvanceKeepsThePhase) {
+  Carrier carrier = Make();
+  carrier.SetStep(stepFor(440));
+  float out[Carrier::kRun];
+  carrier.Fill(out, 100);
+  carrier.Advance(12'345);
+  carrier.Fill(out, 50);
+  const double step = carrier.Step();
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_NEAR(out[i], -std::sin(-(100 + 12'345 + i) * step), kTolerance) << i;
+  }
+}
+
+TEST_P(CarrierTest, StartsAtNegativeZero) {
+  Carrier carrier = Make();
+  carrier.SetStep(stepFor(10));
+  float out[Carrier::kRun];
+  carrier.Fill(out, 3);
+  EXPECT_EQ(out[0], 0.0f);
+  EXPECT_TRUE(std::signbit(out[0]));
+  EXPECT_NEAR(out[1], std::sin(stepFor(10)), kTolerance);
+}
+
+TEST_P(CarrierTest, NonFiniteStepStandsStill) {
+  Carrier carrier = Make();
+  carrier.SetStep(stepFor(1000));
+  float out[Carrier::kRun];
+  carrier.Fill(out, 40);
+  const float last = out[39];
+  carrier.SetStep(std::nan(""));
+  EXPECT_EQ(carrier.Step(), 0);
+  carrier.Fill(out, 20);
+  const float next = static_cast<float>(-std::sin(-40 * stepFor(1000)));
+  for (int i = 0; i < 20; ++i) EXPECT_NEAR(out[i], next, kTolerance) << i;
+  EXPECT_NE(out[0], last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, CarrierTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Portable" : "Widest";
+                         });
+
+}  // namespace
+}  // namespace orvane::ringmod
