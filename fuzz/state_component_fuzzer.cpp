@@ -2,7 +2,7 @@
 // the controller face of a Ring Modulator, in a memory stream as a host would hand it, and to the
 // runtime component directly, without the host boundary's fault guard, so that a fault in the
 // state reader is a crash rather than a logged failure.
-#include <cmath>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,6 +12,7 @@
 #include "bridge/memory_stream.h"
 #include "ring_instance.h"
 #include "runtime/component/component.h"
+#include "runtime/state/errors.h"
 
 namespace {
 
@@ -38,10 +39,14 @@ vst3::IBStream* streamOf(std::span<const uint8_t> bytes) {
   return stream;
 }
 
+double valueOf(const fuzz::RingInstance& ring, vst3::ParamID id) {
+  return ring.controller->lpVtbl->getParamNormalized(ring.controller, id);
+}
+
 // Every parameter holds a finite normalised value in [0, 1], whatever was loaded.
 void checkValues(const fuzz::RingInstance& ring) {
   for (vst3::ParamID id : kParameterIDs) {
-    const double value = ring.controller->lpVtbl->getParamNormalized(ring.controller, id);
+    const double value = valueOf(ring, id);
     if (!(value >= 0 && value <= 1)) fuzz::Fail("a parameter left [0, 1] after setState");
   }
 }
@@ -82,8 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // No fault guard here: a fault escaping the state reader ends the run.
   component::Component* runtime = bridge::getComponent(ring.handle);
   if (runtime == nullptr) fuzz::Fail("the instance is not in the instance table");
-  const bool loaded = !runtime->SetState(bytes);
+  double before[2];
+  for (size_t i = 0; i < 2; ++i) before[i] = valueOf(ring, kParameterIDs[i]);
+  const Error loadErr = runtime->SetState(bytes);
+  const bool loaded = !loadErr;
   checkValues(ring);
+  // A record that fails to load changes nothing, unless only its custom block had no reader.
+  if (loadErr && !Is(loadErr, ErrNoCustomLoader)) {
+    for (size_t i = 0; i < 2; ++i) {
+      if (std::bit_cast<uint64_t>(valueOf(ring, kParameterIDs[i])) !=
+          std::bit_cast<uint64_t>(before[i])) {
+        fuzz::Fail("a state that failed to load changed a parameter");
+      }
+    }
+  }
 
   // The host's faces read the same bytes from a stream and must come to the same answer.
   const vst3::tresult throughComponent = setThroughComponent(ring, bytes);
@@ -101,17 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What was loaded saves as a fresh record that loads back to the same values.
     const std::vector<uint8_t> saved = savedState(ring);
     if (saved.size() != 42) fuzz::Fail("a saved Ring Modulator state is not 42 bytes");
-    double before[2];
-    for (size_t i = 0; i < 2; ++i) {
-      before[i] = ring.controller->lpVtbl->getParamNormalized(ring.controller, kParameterIDs[i]);
-    }
+    double current[2];
+    for (size_t i = 0; i < 2; ++i) current[i] = valueOf(ring, kParameterIDs[i]);
     if (setThroughComponent(ring, saved) != vst3::kResultOk) {
       fuzz::Fail("a state saved by getState does not load");
     }
     for (size_t i = 0; i < 2; ++i) {
-      const double after =
-          ring.controller->lpVtbl->getParamNormalized(ring.controller, kParameterIDs[i]);
-      if (after != before[i]) fuzz::Fail("save and load changed a parameter value");
+      if (std::bit_cast<uint64_t>(valueOf(ring, kParameterIDs[i])) !=
+          std::bit_cast<uint64_t>(current[i])) {
+        fuzz::Fail("save and load changed a parameter value");
+      }
     }
   }
   return 0;
