@@ -261,6 +261,37 @@ TEST(PixelKernels, PlainBlendOverRunsOfEqualPixels) {
   }
 }
 
+// Image runs: mostly opaque colours at full cover, so that whole blocks are copied, with
+// translucent colours and partial covers between them.
+TEST(PixelKernels, ColourRunsOfMostlyOpaqueSources) {
+  const std::vector<const KernelTable*> tables = vectorTables();
+  if (tables.empty()) GTEST_SKIP() << "no vector tier on this processor";
+  for (int trial = 0; trial < 300; ++trial) {
+    Random r(static_cast<uint32_t>(trial) + 91);
+    const int n = 1 + r.Below(100);
+    const std::vector<uint8_t> base = r.Bytes(static_cast<size_t>(n) * 4, true);
+    std::vector<uint8_t> src = r.Bytes(static_cast<size_t>(n) * 4, false);
+    std::vector<uint8_t> covers(static_cast<size_t>(n), 255);
+    for (int i = 0; i < n; ++i) {
+      if (r.Below(12) != 0) src[4 * static_cast<size_t>(i) + 3] = 255;
+      if (r.Below(12) == 0) covers[static_cast<size_t>(i)] = r.Byte();
+    }
+    for (bool premul : {true, false}) {
+      for (bool withCovers : {true, false}) {
+        const uint8_t* c = withCovers ? covers.data() : nullptr;
+        std::vector<uint8_t> want = base;
+        GenericKernels().blendColorHspanRGBA(want.data(), src.data(), c, n, premul);
+        for (const KernelTable* table : tables) {
+          std::vector<uint8_t> got = base;
+          table->blendColorHspanRGBA(got.data(), src.data(), c, n, premul);
+          ASSERT_EQ(got, want) << table->name << ", trial " << trial << ", premultiplied " << premul
+                               << ", covers " << withCovers;
+        }
+      }
+    }
+  }
+}
+
 TEST(PixelKernels, SelectionFollowsTheFeatures) {
   struct Case {
     const char* name;

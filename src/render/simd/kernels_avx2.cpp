@@ -295,6 +295,34 @@ void blendHlineAvx2(uint8_t* dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a, ui
   Sse41BlendLineStraight(dst, r, g, b, alpha, count);
 }
 
+// Premultiplied colour runs: blocks of eight opaque colours at full cover are copied, every
+// other block goes through the SSE4.1 run, which blends each pixel on its own.
+ORVANE_AVX2 void blendColorHspanAvx2(uint8_t* dst, const uint8_t* srcColors, const uint8_t* covers,
+                                     int count, bool premulSrc) {
+  const auto sse41 = Sse41Kernels().blendColorHspanRGBA;
+  if (!premulSrc) {
+    sse41(dst, srcColors, covers, count, premulSrc);
+    return;
+  }
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(srcColors + 4 * i));
+    uint64_t c8 = ~uint64_t{0};
+    if (covers != nullptr) std::memcpy(&c8, covers + i, 8);
+    if (c8 == ~uint64_t{0} &&
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alphaBits), alphaBits)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i), s);
+      continue;
+    }
+    sse41(dst + 4 * i, srcColors + 4 * i, covers != nullptr ? covers + i : nullptr, 8, true);
+  }
+  if (i < count) {
+    sse41(dst + 4 * i, srcColors + 4 * i, covers != nullptr ? covers + i : nullptr, count - i,
+          true);
+  }
+}
+
 ORVANE_AVX2 void copyMaskAvx2(uint8_t* dst, const uint8_t* src, int count) {
   if (count > 128) {
     std::memmove(dst, src, static_cast<size_t>(count));
@@ -348,7 +376,7 @@ const KernelTable& Avx2Kernels() {
       grayFromRgbAvx2,
       blendSolidHspanAvx2,
       blendHlineAvx2,
-      Sse41Kernels().blendColorHspanRGBA,
+      blendColorHspanAvx2,
       Sse41Kernels().premultiplyRGBA,
       portable::DemultiplyRGBA,
       Sse41Kernels().compSrcOverHspanRGBA,
