@@ -125,6 +125,23 @@ ORVANE_AVX2 void horizontalAvx2(const uint16_t* blend, const int32_t* column,
   }
 }
 
+// The vertical pass of the row sampler four source columns at a time: top x (256 - fy) +
+// bottom x fy in 16-bit lanes, groups x 16 values into out.
+ORVANE_AVX2 void verticalAvx2(const uint8_t* top, const uint8_t* bottom, unsigned fy, uint16_t* out,
+                              int64_t groups) {
+  const __m256i weightTop = _mm256_set1_epi16(static_cast<short>(256 - fy));
+  const __m256i weightBottom = _mm256_set1_epi16(static_cast<short>(fy));
+  for (int64_t g = 0; g < groups; ++g) {
+    const __m256i t =
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 16 * g)));
+    const __m256i b =
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 16 * g)));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out + 16 * g),
+        _mm256_add_epi16(_mm256_mullo_epi16(t, weightTop), _mm256_mullo_epi16(b, weightBottom)));
+  }
+}
+
 // The bilinear blend of four pixels with 8-bit fractions: (sum of weight x pixel + 32768) >> 16
 // with the weights (256 - fx)(256 - fy), fx (256 - fy), (256 - fx) fy and fx fy. Computed
 // vertically first (exact in 16 bits: the two weights sum to 256), then horizontally in 32 bits,
@@ -231,7 +248,7 @@ bool SpanImageFilterRGBABilinear::generateRow(std::span<Rgba8> colors) {
   const __m128i weightBottom = _mm_set1_epi16(static_cast<short>(fy));
   const int64_t rowBytes = static_cast<int64_t>(img->width) * 4;
   const bool rowsWhole = topRow + rowBytes <= size && bottomRow + rowBytes <= size;
-  for (int64_t k = 0; k < columns; k += 2) {
+  auto blendPair = [&](int64_t k) {
     const int64_t col = lo + k;
     __m128i top, bottom;
     if (rowsWhole && col >= 0 && col + 1 < img->width) {
@@ -247,7 +264,24 @@ bool SpanImageFilterRGBABilinear::generateRow(std::span<Rgba8> colors) {
     __m128i blended = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), weightTop),
                                     _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), weightBottom));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&rowBlend_[k * 4]), blended);
+  };
+  static const bool avx2 = &CurrentKernels() == &Avx2Kernels();
+  // The columns inside the image go four at a time through the AVX2 pass; the ones before and
+  // after it (clamped reads) in pairs.
+  int64_t wideFrom = columns, wideTo = columns;
+  if (avx2 && rowsWhole) {
+    wideFrom = std::min(columns, std::max<int64_t>(0, -lo));
+    const int64_t groups = (std::min<int64_t>(columns, img->width - lo) - wideFrom) / 4;
+    if (groups > 0) {
+      wideTo = wideFrom + 4 * groups;
+      verticalAvx2(data + topRow + (lo + wideFrom) * 4, data + bottomRow + (lo + wideFrom) * 4, fy,
+                   &rowBlend_[static_cast<size_t>(wideFrom) * 4], groups);
+    } else {
+      wideFrom = wideTo = columns;
+    }
   }
+  for (int64_t k = 0; k < wideFrom; k += 2) blendPair(k);
+  for (int64_t k = wideTo; k < columns; k += 2) blendPair(k);
 
   const __m128i half = _mm_set1_epi32(32768);
   const uint16_t* blend = rowBlend_.data();
@@ -268,7 +302,6 @@ bool SpanImageFilterRGBABilinear::generateRow(std::span<Rgba8> colors) {
   Rgba8* out = colors.data();
   const size_t n = colors.size();
   size_t i = 0;
-  static const bool avx2 = &CurrentKernels() == &Avx2Kernels();
   if (avx2) {
     // The positions of an axis-aligned mapping repeat from row to row: stepped once, reused.
     const RowSteps key{stepX.Y(), stepX.lft, stepX.rem, stepX.mod, stepX.cnt, lo, n};
