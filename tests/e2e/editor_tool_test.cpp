@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "png_file.h"
@@ -166,6 +168,20 @@ TEST_F(EditorToolTest, FailuresAreClearMessagesWithExitCode1) {
     EXPECT_EQ(tool.err.substr(0, c.want.size()), c.want);
     EXPECT_FALSE(std::filesystem::exists(png));
   }
+}
+
+TEST_F(EditorToolTest, AServerThatGoesAwayEndsTheCommandWithAMessage) {
+  XvfbServer doomed;
+  std::string error;
+  ASSERT_TRUE(doomed.Start("640x480x24", error)) << error;
+  std::thread killer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    doomed.Kill();
+  });
+  const ToolRun tool = run({ORVANE_BUNDLE_DIR, "--after", "20000"}, doomed.Display().c_str());
+  killer.join();
+  EXPECT_EQ(tool.exitCode, 1);
+  EXPECT_EQ(tool.err, "orvane-host: lost the connection to the X server\n");
 }
 
 TEST_F(EditorToolTest, MalformedArgumentsShowTheUsage) {

@@ -65,6 +65,8 @@ Result<EditorCommand> ParseEditorCommand(const std::vector<std::string>& args) {
 }
 
 Error RunEditorCommand(const EditorCommand& command) {
+  // A server that goes away must end the command with a message, not kill it on a write.
+  std::signal(SIGPIPE, SIG_IGN);
   auto [module, err] = Module::Load(command.bundle);
   if (err) return err;
   auto [instance, instanceErr] = Instance::Create(*module, command.selector);
@@ -95,6 +97,7 @@ Error RunEditorCommand(const EditorCommand& command) {
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGTERM, &oldTerm, nullptr);
 
+  if (host->Window().ConnectionLost()) return NewError("lost the connection to the X server");
   if (command.screenshot.empty()) return {};
   if (host->Window().CloseRequested() || interrupted) {
     return NewError("the editor was closed before the screenshot was taken");

@@ -123,6 +123,8 @@ bool HostWindow::CloseRequested() const {
   return closeRequested_ || xcb_connection_has_error(conn_) != 0;
 }
 
+bool HostWindow::ConnectionLost() const { return xcb_connection_has_error(conn_) != 0; }
+
 void HostWindow::Pump() {
   xcb_flush(conn_);
   while (xcb_generic_event_t* event = xcb_poll_for_event(conn_)) {

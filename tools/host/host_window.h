@@ -41,6 +41,8 @@ class HostWindow {
   // True once the window manager asked to close the window (WM_DELETE_WINDOW) or the
   // connection to the server broke.
   bool CloseRequested() const;
+  // True once the connection to the server broke (the server went away).
+  bool ConnectionLost() const;
 
   // Resizes the top-level window (not the child: the view resizes its own window).
   Error Resize(int32_t width, int32_t height);
