@@ -1,6 +1,7 @@
 #include "render/rasterizer/rasterizer_cells_aa.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "render/rasterizer/sort_cells.h"
 
@@ -305,8 +306,13 @@ void RasterizerCellsAASimple::SortCells() {
   });
 
   for (const SortedY& row : sortedY_) {
-    if (row.Num >= 2)
+    if (row.Num == 2) {
+      // The common row of one left and one right edge cell: one compare, as the sort would.
+      const CellAA** pair = &sortedCells_[row.Start];
+      if (pair[1]->X < pair[0]->X) std::swap(pair[0], pair[1]);
+    } else if (row.Num > 2) {
       SortCellsByX(std::span<const CellAA*>(sortedCells_).subspan(row.Start, row.Num));
+    }
   }
   sorted_ = true;
 }
