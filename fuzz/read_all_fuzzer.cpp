@@ -49,13 +49,14 @@ vst3::tresult failure(FuzzedDataProvider& script) {
 
 // A position a lying host may report: around the edges that ReadAll cares about, or any value.
 // Lengths up to the limit are read into a buffer of that size, so only the first length beyond
-// the limit is drawn on purpose: 256 MiB buffers would take seconds per run.
+// the limit (counted from the current position, where an honest tell puts the start) is drawn on
+// purpose: buffers of hundreds of MiB would take seconds per run.
 int64_t liePosition(ScriptedStream& s) {
   FuzzedDataProvider& script = *s.script;
   const int64_t size = static_cast<int64_t>(s.body.size());
   const int choice = script.ConsumeIntegralInRange(0, 15);
   if (choice < 2) return script.ConsumeIntegralInRange<int64_t>(-2, size + 2);
-  if (choice == 2) return kLimit + 1;
+  if (choice == 2) return s.pos + kLimit + 1;
   if (choice == 3) {
     return std::numeric_limits<int64_t>::max() - script.ConsumeIntegralInRange<int64_t>(0, 1);
   }
