@@ -234,16 +234,18 @@ TEST(RingBitmapTest, ScaleKeepsTheLogicalPictureAndScalesBilinearly) {
 
   struct Case {
     int width, height;
+    int tolerance;
   };
-  for (const Case& c : {Case{294, 258}, Case{74, 65}, Case{221, 194}}) {
+  // At 2x the sample points fall on quarter pixels and the image pass is exact; elsewhere its
+  // 1/256 pixel steps may round one step apart.
+  for (const Case& c : {Case{294, 258, 0}, Case{74, 65, 1}, Case{221, 194, 1}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     const std::vector<uint8_t> scaled = bitmap.scale(c.width, c.height);
     ASSERT_EQ(scaled.size(), size_t(c.width) * c.height * 4);
     const Picture made{c.width, c.height, scaled};
     const Picture reference{c.width, c.height,
                             bilinear(logical, W, ringLogicalHeight, c.width, c.height)};
-    // The image pass works in 1/256 pixel steps with 14-bit weights.
-    EXPECT_LE(testing::LargestDifference(made, reference), 3);
+    EXPECT_LE(testing::LargestDifference(made, reference), c.tolerance);
   }
   const std::vector<uint8_t> largest = bitmap.scale(1176, 1032);
   EXPECT_EQ(largest.size(), size_t(1176) * 1032 * 4);

@@ -128,6 +128,7 @@ class EditorTest : public ::testing::Test {
           timerInterval = interval;
           this->tick = std::move(tick);
           ++timersRunning;
+          if (onTimer) onTimer();
           return {[this] {
                     --timersRunning;
                     this->tick = nullptr;
@@ -180,6 +181,7 @@ class EditorTest : public ::testing::Test {
   bool refuseOpen = false;
   bool realPanels = false;         // X11 panel windows instead of scripted ones
   bool openDead = false;           // the next panel's parent is already gone
+  std::function<void()> onTimer;   // the host's reaction to a timer registration
   std::function<void()> onResize;  // the host's reaction to a resize request
 };
 

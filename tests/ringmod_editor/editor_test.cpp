@@ -138,6 +138,16 @@ TEST_F(EditorTest, RemovalsDuringAttachAreReported) {
   EXPECT_EQ(timersRunning, 0);
   openDead = false;
 
+  // The host removes the view while it registers the timer.
+  onTimer = [this] {
+    onTimer = nullptr;
+    view->Remove();
+  };
+  EXPECT_EQ(view->Attach("X11EmbedWindowID", 7).Message(),
+            "Ring Modulator X11 editor was removed during timer registration");
+  EXPECT_TRUE(script->closed);
+  EXPECT_EQ(timersRunning, 0);
+
   // The host removes the view while it answers the initial resize request.
   ASSERT_FALSE(view->SetScaleFactor(2));
   answerResize = false;
