@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets in build-fuzz with clang (ORVANE_FUZZ=ON: libFuzzer, ASan, UBSan) and
-# runs each from its seeds in fuzz/corpus/ for FUZZ_SECONDS_EACH seconds (default 10, one minute
-# for all six). Prints the executions per target; exits 1 when any target crashed, leaving the
-# crashing input in build-fuzz/artifacts/. New inputs a run finds stay in a temporary folder, so
-# the committed seeds change only by hand.
+# runs each from its seeds in fuzz/corpus/ for FUZZ_SECONDS_EACH seconds (default 9: about one
+# minute for all six). Prints the executions per target; exits 1 when any target crashed, leaving
+# the crashing input in build-fuzz/artifacts/. New inputs a run finds stay in a temporary folder,
+# so the committed seeds change only by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 targets=(fuzz_state_component fuzz_read_all fuzz_param_text fuzz_caption_data fuzz_dial_strip
   fuzz_manifest)
-seconds=${FUZZ_SECONDS_EACH:-10}
+seconds=${FUZZ_SECONDS_EACH:-9}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANE_FUZZ=ON -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
@@ -29,7 +29,8 @@ for target in "${targets[@]}"; do
     "$work/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     elapsed=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
-    echo "$target: $runs executions in ${elapsed}s ($((runs / (elapsed > 0 ? elapsed : 1))) per second)"
+    rate=$((runs / (elapsed > 0 ? elapsed : 1)))
+    echo "$target: $runs executions in ${elapsed}s ($rate per second)"
   else
     echo "$target: CRASHED (log: $log)"
     grep -E '^(==[0-9]+==ERROR|SUMMARY|fuzz:|orvane: panic|artifact_prefix|Test unit written)' \
