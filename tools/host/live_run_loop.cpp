@@ -145,6 +145,7 @@ bool LiveRunLoop::RunOnce(int watch, int maxWaitMs) {
   std::vector<uint64_t> serials;  // of handlers_, parallel to fds after the watched one
   if (watch >= 0) fds.push_back(pollfd{watch, POLLIN, 0});
   for (const FdHandler& entry : handlers_) {
+    if (entry.invalid) continue;
     fds.push_back(pollfd{entry.fd, POLLIN, 0});
     serials.push_back(entry.serial);
   }
@@ -154,11 +155,16 @@ bool LiveRunLoop::RunOnce(int watch, int maxWaitMs) {
   const size_t first = watch >= 0 ? 1 : 0;
   const bool watched = watch >= 0 && ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
   for (size_t i = first; ready > 0 && i < fds.size(); ++i) {
-    if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+    if (fds[i].revents == 0) continue;
     const uint64_t serial = serials[i - first];
     auto found = std::find_if(handlers_.begin(), handlers_.end(),
                               [&](const FdHandler& entry) { return entry.serial == serial; });
     if (found == handlers_.end()) continue;
+    // A descriptor closed behind the loop's back would make every poll return at once.
+    if (fds[i].revents & POLLNVAL) {
+      found->invalid = true;
+      continue;
+    }
     vst3::IEventHandler* handler = found->handler;
     if (handler->lpVtbl && handler->lpVtbl->onFDIsSet)
       handler->lpVtbl->onFDIsSet(handler, fds[i].fd);

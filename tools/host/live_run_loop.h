@@ -55,6 +55,7 @@ class LiveRunLoop {
     vst3::IEventHandler* handler;  // holds one reference while registered
     int fd;
     uint64_t serial;
+    bool invalid = false;  // poll called the descriptor invalid: it is no longer watched
   };
   static LiveRunLoop* of(vst3::IRunLoop* face);
   static const vst3::IRunLoopVtbl kVtbl;
