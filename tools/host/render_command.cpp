@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -398,6 +399,9 @@ Result<std::string> RunRenderCommand(const RenderCommand& command,
       return {{}, err};
     }
   }
+  const auto nonFinite = std::count_if(out.samples.begin(), out.samples.end(),
+                                       [](float sample) { return !std::isfinite(sample); });
+  if (nonFinite > 0) notes.push_back(Format("%d output samples are not finite", nonFinite));
   if (!command.stateOut.empty()) {
     StateStream stream;
     vst3::IComponent* component = instance->component();
