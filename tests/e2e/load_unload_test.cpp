@@ -2,11 +2,12 @@
 // dlopen, ModuleEntry, instances of all four classes through every face, a processing run with
 // automation and a program change, state saved and loaded, every reference released,
 // ModuleExit, dlclose. After each cycle the library must be gone from the address space (so
-// every cycle runs the module's start-up and clean-up again), and the test runs under
-// LeakSanitizer, which reports whatever a cycle left allocated.
+// every cycle runs the module's start-up and clean-up again), no descriptor or thread may be
+// left, and the test runs under LeakSanitizer, which reports whatever a cycle left allocated.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,16 @@ bool mapped(const std::string& path) {
     if (line.find(path) != std::string::npos) return true;
   }
   return false;
+}
+
+// Entries of a /proc/self folder: open descriptors ("fd") or threads ("task").
+size_t entries(const char* folder) {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(std::string("/proc/self/") + folder)) {
+    ++count;
+  }
+  return count;
 }
 
 struct Edition {
@@ -92,6 +103,8 @@ TEST(LoadUnloadTest, AHundredCyclesLeaveNothingBehind) {
   // Kept mapped, a leak report can name the module's functions; the unmapping is then not
   // checked.
   const bool keep = std::getenv("ORVANE_HOST_KEEP_MODULES") != nullptr;
+  const size_t descriptors = entries("fd");
+  const size_t threads = entries("task");
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     {
@@ -108,6 +121,8 @@ TEST(LoadUnloadTest, AHundredCyclesLeaveNothingBehind) {
       ASSERT_FALSE(mapped(path)) << "the library stayed loaded after dlclose";
     }
   }
+  EXPECT_EQ(entries("fd"), descriptors) << "descriptors left open";
+  EXPECT_EQ(entries("task"), threads) << "threads left running";
 }
 
 }  // namespace
