@@ -23,8 +23,10 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   log="build-fuzz/artifacts/$target.log"
   # -timeout: one input taking longer than 25 s is a hang and fails the run as well.
+  # -seed: the same inputs on every run, so the test command is reproducible; set FUZZ_SEED=0
+  # for a random seed when fuzzing longer on demand.
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -seed="${FUZZ_SEED:-1}" -timeout=25 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target-" \
     "$work/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
