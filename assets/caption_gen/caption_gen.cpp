@@ -24,7 +24,7 @@
 
 namespace {
 
-struct FaceSpec {
+struct FaceRecipe {
   const char* path;
   int pixelSize;  // nominal height in samples
   int ascender;   // the ascender the editor's layout expects, in samples
@@ -54,28 +54,28 @@ uint8_t signedByte(long value, const char* what, char c) {
 }
 
 // Appends one face: ascender, glyph count and the glyph records in the order of `characters`.
-void appendFace(FT_Library library, const FaceSpec& spec, std::vector<uint8_t>& out) {
+void appendFace(FT_Library library, const FaceRecipe& recipe, std::vector<uint8_t>& out) {
   FT_Face face = nullptr;
-  if (FT_New_Face(library, spec.path, 0, &face) != 0) fail(std::string("cannot open ") + spec.path);
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixelSize)) != 0) {
-    fail(std::string("cannot size ") + spec.path);
+  if (FT_New_Face(library, recipe.path, 0, &face) != 0) fail(std::string("cannot open ") + recipe.path);
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(recipe.pixelSize)) != 0) {
+    fail(std::string("cannot size ") + recipe.path);
   }
   // The scaled ascender, rounded up to a whole sample as FreeType reports it.
   const long ascender = (face->size->metrics.ascender + 63) >> 6;
-  if (ascender != spec.ascender) {
-    fail(std::string(spec.path) + ": ascender " + std::to_string(ascender) + ", want " +
-         std::to_string(spec.ascender));
+  if (ascender != recipe.ascender) {
+    fail(std::string(recipe.path) + ": ascender " + std::to_string(ascender) + ", want " +
+         std::to_string(recipe.ascender));
   }
   out.push_back(static_cast<uint8_t>(ascender));
-  out.push_back(static_cast<uint8_t>(spec.characters.size()));
-  for (char c : spec.characters) {
+  out.push_back(static_cast<uint8_t>(recipe.characters.size()));
+  for (char c : recipe.characters) {
     const FT_UInt index = FT_Get_Char_Index(face, static_cast<unsigned char>(c));
-    if (index == 0) fail(std::string("no glyph for '") + c + "' in " + spec.path);
+    if (index == 0) fail(std::string("no glyph for '") + c + "' in " + recipe.path);
     // Unhinted outlines: the editor filters 4 x 4 samples into a pixel, so fitting the outline
     // to the sample grid would only distort the shapes.
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
-      fail(std::string("cannot render '") + c + "' from " + spec.path);
+      fail(std::string("cannot render '") + c + "' from " + recipe.path);
     }
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
