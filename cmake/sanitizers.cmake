@@ -23,6 +23,11 @@ if(ORVANE_FUZZ)
       -fno-omit-frame-pointer)
 endif()
 if(_orvane_san)
-  add_compile_options(${_orvane_san} -g)
+  add_compile_options(${_orvane_san})
   add_link_options(${_orvane_san})
+  # Outside a Debug build, sanitized code is compiled at -O1 with line tables only: reports keep
+  # their files and lines, and the tree builds about twice as fast as at -O2 with full debug info.
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    add_compile_options(-O1 -g1)
+  endif()
 endif()

@@ -3,19 +3,26 @@
 # same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# stage NAME: prints the seconds since the start, then the name of the stage that begins.
+stage() {
+  echo "== ($SECONDS s) $1"
+}
+stage "set-up and release build"
 bash scripts/setup.sh
 jobs=$(nproc)
 
-echo "== release build: tests"
+stage "release build: tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== ASan+UBSan build: tests"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+stage "ASan+UBSan build"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DORVANE_SANITIZE=address -DORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan
+stage "ASan+UBSan build: tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # ---------------------------------------------------------------------------------------------
-echo "== fuzz targets (clang, libFuzzer + ASan + UBSan): bounded run from the committed seeds"
+stage "fuzz targets (clang, libFuzzer + ASan + UBSan): bounded run from the committed seeds"
 bash fuzz/run.sh
+stage "done"
