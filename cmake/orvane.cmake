@@ -27,31 +27,9 @@ function(orvane_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  if(TARGET orvane_test_pch)
-    target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
-  endif()
   add_test(NAME ${name} COMMAND ${name})
   if(T_ENV)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
   endif()
 endfunction()
 
-# orvane_add_test_pch()
-# GoogleTest's headers dominate the compile time of a test file. They are parsed once, into a
-# precompiled header that every test binary reuses. The header is built by a test-like executable
-# of its own, so that it is compiled with exactly the flags of the tests (-fPIE, not -fPIC).
-function(orvane_add_test_pch)
-  if(NOT ORVANE_TEST_PCH)
-    return()
-  endif()
-  set(_source ${CMAKE_CURRENT_BINARY_DIR}/orvane_test_pch.cpp)
-  if(NOT EXISTS ${_source})
-    file(WRITE ${_source} "// Builds the test binaries' shared precompiled header.\nint main() { return 0; }\n")
-  endif()
-  add_executable(orvane_test_pch ${_source})
-  target_link_libraries(orvane_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
-  target_precompile_headers(orvane_test_pch PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <functional> <memory> <span>
-    <string> <string_view> <thread> <vector>)
-endfunction()

@@ -12,7 +12,7 @@ targets=(fuzz_state_component fuzz_read_all fuzz_param_text fuzz_caption_data fu
 seconds=${FUZZ_SECONDS_EACH:-9}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DORVANE_FUZZ=ON -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
+  -DORVANE_FUZZ=ON -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF -DORVANE_UNITY=ON >/dev/null
 cmake --build build-fuzz --target "${targets[@]}"
 
 work=$(mktemp -d)

@@ -44,5 +44,5 @@ configure_and_build() {
 }
 
 if [[ "${ORVANE_SETUP_ONLY_PACKAGES:-0}" != 1 ]]; then
-  configure_and_build build -DCMAKE_BUILD_TYPE=Release
+  configure_and_build build -DCMAKE_BUILD_TYPE=Release -DORVANE_UNITY=ON
 fi

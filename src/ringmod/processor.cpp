@@ -18,8 +18,6 @@
 namespace orvane::ringmod {
 namespace {
 
-constexpr double kDefaultSampleRate = 44100;
-
 std::shared_ptr<bus::Configuration> ringBuses(int32_t channels) {
   return std::make_shared<bus::Configuration>(bus::NewBuilder()
                                                   .WithAudioInput("Input", channels)

@@ -56,7 +56,7 @@ const Bytes nul = {0};
 // A regular face with one 2 x 2 glyph 'A' and a bold face without glyphs.
 const Bytes smallFaces = {39, 1, 'A', 10, 0xFE, 20, 2, 2, 1, 2, 3, 4, 58, 0};
 
-std::string faultOf(std::span<const uint8_t> data) {
+std::string captionFaultOf(std::span<const uint8_t> data) {
   try {
     (void)decodeRingX11Faces(data);
   } catch (const base::Fault& fault) {
@@ -213,7 +213,7 @@ TEST(CaptionData, CorruptDataIsAFault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(faultOf(c.data), c.want);
+    EXPECT_EQ(captionFaultOf(c.data), c.want);
   }
 }
 

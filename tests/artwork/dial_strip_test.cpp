@@ -53,7 +53,7 @@ std::vector<uint8_t> encodePNG(int width, int height, int colorType, std::vector
   return out;
 }
 
-std::string faultOf(std::span<const uint8_t> png) {
+std::string dialFaultOf(std::span<const uint8_t> png) {
   try {
     (void)decodeRingDials(png);
   } catch (const base::Fault& fault) {
@@ -168,7 +168,7 @@ TEST(DialStrip, CorruptStripIsAFault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(faultOf(c.bytes), "invalid embedded Ring Modulator dial strip");
+    EXPECT_EQ(dialFaultOf(c.bytes), "invalid embedded Ring Modulator dial strip");
   }
 }
 

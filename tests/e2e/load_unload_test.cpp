@@ -1,7 +1,7 @@
 // The bundle loaded, used and unloaded a hundred times in one process, as scanning hosts do:
 // dlopen, ModuleEntry, instances of all four classes through every face, a processing run with
-// automation and a program change, state saved and loaded, every reference released,
-// ModuleExit, dlclose. After each cycle the library must be gone from the address space (so
+// automation and a program change, state saved and loaded, the editor opened in a host window
+// on a private X server and closed, every reference released, ModuleExit, dlclose. After each cycle the library must be gone from the address space (so
 // every cycle runs the module's start-up and clean-up again), no descriptor or thread may be
 // left, and the test runs under LeakSanitizer, which reports whatever a cycle left allocated.
 #include <gtest/gtest.h>
@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "component_handler.h"
+#include "editor_host.h"
 #include "host_faults.h"
 #include "host_stream.h"
 #include "module.h"
 #include "vst3/vst3.h"
+#include "xvfb.h"
 
 namespace orvane::host::faults {
 namespace {
@@ -65,8 +67,9 @@ void createThroughEveryFace(IPluginFactory* factory, const char* cidHex) {
   }
 }
 
-// One instance as a host uses it from start to end.
-void useAsAHostDoes(IPluginFactory* factory, const Edition& edition) {
+// One instance as a host uses it from start to end; its editor is shown on `display` unless
+// that is empty.
+void useAsAHostDoes(IPluginFactory* factory, const Edition& edition, const std::string& display) {
   Faces f = Faces::Create(factory, edition.cid);
   ASSERT_NE(f.units, nullptr);
   ComponentHandler handler;
@@ -90,6 +93,14 @@ void useAsAHostDoes(IPluginFactory* factory, const Edition& edition) {
   ASSERT_EQ(f.controller->lpVtbl->getParamStringByValue(f.controller, kFrequency, 0.5, text),
             kResultOk);
   ASSERT_EQ(f.units->lpVtbl->getProgramName(f.units, 0, 1, text), kResultOk);
+  if (!display.empty()) {
+    IPlugView* view = f.controller->lpVtbl->createView(f.controller, ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    auto [host, openErr] = EditorHost::Open(view, "load and unload", 0, display);
+    view->lpVtbl->release(view);
+    ASSERT_FALSE(openErr) << openErr.Message();
+    host->Run(0);
+  }
   f.Stop();
   ASSERT_EQ(f.component->lpVtbl->terminate(f.component), kResultOk);
   ASSERT_EQ(f.ReleaseAll(), 0u);
@@ -103,6 +114,14 @@ TEST(LoadUnloadTest, AHundredCyclesLeaveNothingBehind) {
   // Kept mapped, a leak report can name the module's functions; the unmapping is then not
   // checked.
   const bool keep = std::getenv("ORVANE_HOST_KEEP_MODULES") != nullptr;
+  // The editors go to an X server of the test's own; without Xvfb the cycles leave them out.
+  ui::testing::XvfbServer server;
+  std::string display, startError;
+  if (ui::testing::XvfbServer::Available() && server.Start("640x480x24", startError)) {
+    display = server.Display();
+    server.Export();  // the module's editor connects to DISPLAY
+  }
+  ASSERT_TRUE(startError.empty()) << startError;
   const size_t descriptors = entries("fd");
   const size_t threads = entries("task");
   for (int cycle = 0; cycle < kCycles; ++cycle) {
@@ -112,7 +131,7 @@ TEST(LoadUnloadTest, AHundredCyclesLeaveNothingBehind) {
       ASSERT_FALSE(loadErr) << loadErr.Message();
       for (const Edition& edition : kEditions) {
         createThroughEveryFace(module->factory(), edition.cid);
-        useAsAHostDoes(module->factory(), edition);
+        useAsAHostDoes(module->factory(), edition, display);
       }
       // The harness gives up the factory, calls ModuleExit and closes the library.
       EXPECT_EQ(module->ReleaseFactory(), 0u);

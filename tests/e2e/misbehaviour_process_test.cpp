@@ -374,6 +374,14 @@ TEST_F(ProcessFaultsTest, UnusableSetupValuesKeepTheLastUsableOnes) {
   }
 }
 
+TEST_F(ProcessFaultsTest, AnAbsurdMaximumBlockSizeIsAcceptedWithoutHugeBuffers) {
+  start(kStereo, kRate);
+  expectCarrierContinues(100);
+  // Two billion frames would be gigabytes of zero-filled scratch; the module bounds its own.
+  ASSERT_EQ(faces.Setup(kRate, std::numeric_limits<int32>::max()), kResultOk);
+  expectCarrierContinues(4096);
+}
+
 TEST_F(ProcessFaultsTest, EveryBlockFromAThreadOfItsOwn) {
   for (int i = 0; i < 20; ++i) {
     std::thread audio([&] { expectCarrierContinues(37 * i + 1); });

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "runtime/param/errors.h"
+#include "special_values.h"
 
 namespace orvane::param {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using special::kInf;
+using special::kNaN;
 
 TEST(BuilderTest, NewSetsDefaults) {
   const Result<std::shared_ptr<Parameter>> built = New(7, "Mix").TryBuild();

@@ -9,11 +9,13 @@
 
 #include "runtime/param/builder.h"
 #include "runtime/param/errors.h"
+#include "special_values.h"
 
 namespace orvane::param {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using special::kInf;
+using special::kNaN;
 
 TEST(FloatTextTest, ParsesWholeNumbers) {
   struct Case {

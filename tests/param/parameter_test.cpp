@@ -8,12 +8,13 @@
 
 #include "runtime/param/builder.h"
 #include "runtime/param/errors.h"
+#include "special_values.h"
 
 namespace orvane::param {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using special::kInf;
+using special::kNaN;
 
 // The ring modulator's "Frequency": 0.01 Hz (in single precision) to 1 kHz,
 // each decade about a fifth of the normalised range.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ TEST(NewContextTest, SizesFromTheMaximumBlockSize) {
   };
   const Case cases[] = {
       {-5, 0, 128}, {0, 0, 128}, {64, 64, 128}, {512, 512, 512}, {20000, 20000, 16384},
+      // Absurd announcements get bounded scratch instead of gigabytes.
+      {1 << 20, kMaxScratchFrames, 16384}, {INT32_MAX, kMaxScratchFrames, 16384},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.maxBlockSize);

@@ -64,7 +64,7 @@ class RecordingPixelFormat final : public PixelFormat {
   int w_, h_;
 };
 
-const uint8_t kCovers[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+const uint8_t kRisingCovers[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 TEST(RendererBase, ClipsSolidSpansToTheBox) {
   using Run = RecordingPixelFormat::Run;
@@ -86,7 +86,7 @@ TEST(RendererBase, ClipsSolidSpansToTheBox) {
     SCOPED_TRACE(c.name);
     RecordingPixelFormat pf(20, 10);
     RendererBase ren(pf);
-    ren.BlendSolidHspan(c.x, c.y, c.len, Rgba8{1, 2, 3, 255}, kCovers);
+    ren.BlendSolidHspan(c.x, c.y, c.len, Rgba8{1, 2, 3, 255}, kRisingCovers);
     EXPECT_EQ(pf.runs, c.want);
   }
 }
@@ -99,7 +99,7 @@ TEST(RendererBase, ClipsColorSpansAndLines) {
   std::vector<Rgba8> colors(10);
   for (int i = 0; i < 10; ++i) colors[i].R = static_cast<uint8_t>(100 + i);
 
-  ren.BlendColorHspan(0, 1, 10, colors, kCovers, 255);
+  ren.BlendColorHspan(0, 1, 10, colors, kRisingCovers, 255);
   ren.BlendColorHspan(8, 2, 10, colors, {}, 77);
   ren.BlendHline(15, 3, -4, Rgba8{}, 50);
   ren.BlendHline(13, 3, 20, Rgba8{}, 50);
@@ -140,7 +140,7 @@ TEST(RendererBase, ClipBoxIsNormalisedClampedAndRejectedWhenThin) {
     EXPECT_EQ(ren.ClipBox(c.x1, c.y1, c.x2, c.y2), c.accepted);
     EXPECT_EQ(ren.GetClipBox(), c.box);
     if (!c.accepted) {
-      ren.BlendSolidHspan(0, 0, 1, Rgba8{0, 0, 0, 255}, kCovers);
+      ren.BlendSolidHspan(0, 0, 1, Rgba8{0, 0, 0, 255}, kRisingCovers);
       ren.BlendHline(0, 1, 0, Rgba8{0, 0, 0, 255}, 255);
       ren.BlendPixel(0, 0, Rgba8{0, 0, 0, 255}, 255);
       EXPECT_TRUE(pf.runs.empty());

@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include "parse_number.h"
+
 namespace orvane::host {
 namespace {
 
@@ -21,12 +23,6 @@ std::vector<std::string_view> words(std::string_view line) {
     if (i > start) out.push_back(line.substr(start, i - start));
   }
   return out;
-}
-
-template <class T>
-bool parseWhole(std::string_view word, T& value) {
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  return ec == std::errc() && end == word.data() + word.size();
 }
 
 }  // namespace
@@ -50,15 +46,15 @@ Result<std::vector<AutomationPoint>> ParseAutomation(std::string_view text, std:
     }
     AutomationPoint point;
     point.line = lineNumber;
-    if (!parseWhole(fields[0], point.sampleOffset) || point.sampleOffset < 0) {
+    if (!ParseWhole(fields[0], point.sampleOffset) || point.sampleOffset < 0) {
       return {{},
               Errorf("%s: sample offset %q is not a whole number of 0 or more", where, fields[0])};
     }
-    if (!parseWhole(fields[1], point.id)) {
+    if (!ParseWhole(fields[1], point.id)) {
       return {{},
               Errorf("%s: parameter ID %q is not a whole number of 0 or more", where, fields[1])};
     }
-    if (!parseWhole(fields[2], point.value) || !std::isfinite(point.value) || point.value < 0 ||
+    if (!ParseWhole(fields[2], point.value) || !std::isfinite(point.value) || point.value < 0 ||
         point.value > 1) {
       return {{}, Errorf("%s: value %q is not a number in [0, 1]", where, fields[2])};
     }

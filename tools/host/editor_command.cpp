@@ -7,6 +7,7 @@
 #include "editor_host.h"
 #include "instance.h"
 #include "module.h"
+#include "parse_number.h"
 #include "vst3/iids.h"
 
 namespace orvane::host {
@@ -17,13 +18,6 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 
 void onSignal(int) { interrupted = 1; }
-
-template <class T>
-bool parseNumber(const std::string& text, T& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
-}
 
 }  // namespace
 
@@ -39,7 +33,7 @@ Result<EditorCommand> ParseEditorCommand(const std::vector<std::string>& args) {
       command.selector = args[++i];
     } else if (arg == "--scale") {
       const std::string& text = args[++i];
-      if (!parseNumber(text, command.scale) || !(command.scale > 0)) {
+      if (!ParseWhole(text, command.scale) || !(command.scale > 0)) {
         return {{}, Errorf("invalid scale factor %q", text)};
       }
     } else if (arg == "--screenshot") {
@@ -47,7 +41,7 @@ Result<EditorCommand> ParseEditorCommand(const std::vector<std::string>& args) {
       if (command.screenshot.empty()) return {{}, NewError("--screenshot needs a file name")};
     } else if (arg == "--after") {
       const std::string& text = args[++i];
-      if (!parseNumber(text, command.afterMs) || command.afterMs < 0) {
+      if (!ParseWhole(text, command.afterMs) || command.afterMs < 0) {
         return {{}, Errorf("invalid time %q: milliseconds from 0 up", text)};
       }
       afterGiven = true;

@@ -186,16 +186,25 @@ void HostWindow::handle(const xcb_generic_event_t* event) {
     }
     case XCB_FOCUS_IN: {
       const auto* e = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-      // Focus coming back from the child leaves the embedder's state as it was.
-      if (e->event != id_ || e->detail == XCB_NOTIFY_DETAIL_INFERIOR) return;
+      // Focus coming back from the child leaves the embedder's state as it was; detail Pointer
+      // is the pseudo-focus of a server whose focus is PointerRoot (no window manager).
+      if (e->event != id_ || e->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+          e->detail == XCB_NOTIFY_DETAIL_POINTER) {
+        return;
+      }
       focused_ = true;
       tellFocus();
       return;
     }
     case XCB_FOCUS_OUT: {
       const auto* e = reinterpret_cast<const xcb_focus_out_event_t*>(event);
-      // Focus moving into the child keeps the window focused as a whole.
-      if (e->event != id_ || e->detail == XCB_NOTIFY_DETAIL_INFERIOR) return;
+      // Focus moving into the child keeps the window focused as a whole; so does the focus
+      // leaving PointerRoot (detail Pointer), as when the child is given the focus on a server
+      // without a window manager.
+      if (e->event != id_ || e->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
+          e->detail == XCB_NOTIFY_DETAIL_POINTER) {
+        return;
+      }
       focused_ = false;
       tellFocus();
       return;

@@ -6,19 +6,11 @@
 #include <cerrno>
 #include <utility>
 
+#include "face_refs.h"
 #include "vst3/iids.h"
 
 namespace orvane::host {
 namespace {
-
-template <class Handler>
-void addRef(Handler* handler) {
-  if (handler->lpVtbl && handler->lpVtbl->addRef) handler->lpVtbl->addRef(handler);
-}
-template <class Handler>
-void release(Handler* handler) {
-  if (handler->lpVtbl && handler->lpVtbl->release) handler->lpVtbl->release(handler);
-}
 
 // Milliseconds from now until `when`, rounded up, within [0, limit].
 int msUntil(LiveRunLoop::Clock::time_point when, int limit) {
@@ -61,8 +53,8 @@ LiveRunLoop::LiveRunLoop() : face_{{&kVtbl}, this} {}
 
 LiveRunLoop::~LiveRunLoop() {
   // A plug-in that forgot to unregister still gets its references back.
-  for (const Timer& timer : std::exchange(timers_, {})) release(timer.handler);
-  for (const FdHandler& entry : std::exchange(handlers_, {})) release(entry.handler);
+  for (const Timer& timer : std::exchange(timers_, {})) ReleaseFace(timer.handler);
+  for (const FdHandler& entry : std::exchange(handlers_, {})) ReleaseFace(entry.handler);
 }
 
 LiveRunLoop* LiveRunLoop::of(vst3::IRunLoop* face) { return reinterpret_cast<Face*>(face)->self; }
@@ -72,7 +64,7 @@ vst3::tresult LiveRunLoop::registerTimer(vst3::ITimerHandler* handler, uint64_t 
   for (const Timer& timer : timers_) {
     if (timer.handler == handler) return vst3::kInvalidArgument;
   }
-  addRef(handler);
+  AddRefFace(handler);
   // A 0 ms timer would spin the loop; it runs once per millisecond instead.
   const auto interval = std::chrono::milliseconds(std::max<uint64_t>(ms, 1));
   timers_.push_back(Timer{handler, interval, Clock::now() + interval, nextSerial_++});
@@ -85,7 +77,7 @@ vst3::tresult LiveRunLoop::unregisterTimer(vst3::ITimerHandler* handler) {
                             [&](const Timer& timer) { return timer.handler == handler; });
   if (found == timers_.end()) return vst3::kInvalidArgument;
   timers_.erase(found);
-  release(handler);
+  ReleaseFace(handler);
   return vst3::kResultOk;
 }
 
@@ -94,7 +86,7 @@ vst3::tresult LiveRunLoop::registerHandler(vst3::IEventHandler* handler, int fd)
   for (const FdHandler& entry : handlers_) {
     if (entry.handler == handler && entry.fd == fd) return vst3::kInvalidArgument;
   }
-  addRef(handler);
+  AddRefFace(handler);
   handlers_.push_back(FdHandler{handler, fd, nextSerial_++});
   return vst3::kResultOk;
 }
@@ -109,7 +101,7 @@ vst3::tresult LiveRunLoop::unregisterHandler(vst3::IEventHandler* handler) {
     }
     vst3::IEventHandler* removed = it->handler;
     it = handlers_.erase(it);
-    release(removed);
+    ReleaseFace(removed);
     found = true;
   }
   return found ? vst3::kResultOk : vst3::kInvalidArgument;

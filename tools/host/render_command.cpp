@@ -16,6 +16,7 @@
 #include "component_handler.h"
 #include "instance.h"
 #include "module.h"
+#include "parse_number.h"
 #include "process_block.h"
 #include "state_stream.h"
 #include "vst3/vst3.h"
@@ -44,12 +45,6 @@ namespace {
 using base::Format;
 
 constexpr int32_t kMaxBlock = 65536;
-
-template <class T>
-bool parseWhole(std::string_view word, T& value) {
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  return !word.empty() && ec == std::errc() && end == word.data() + word.size();
-}
 
 // The code point at text[i] and its length in bytes; a byte that starts no valid sequence is
 // U+FFFD of length 1.
@@ -280,20 +275,20 @@ Result<RenderCommand> ParseRenderCommand(const std::vector<std::string>& args) {
       command.selector = value;
     } else if (arg == "--block") {
       repeated = !once(seenBlock);
-      if (!parseWhole(value, command.block) || command.block < 1 || command.block > kMaxBlock) {
+      if (!ParseWhole(value, command.block) || command.block < 1 || command.block > kMaxBlock) {
         return {{}, Errorf("--block %q: expected a whole number from 1 to %d", value, kMaxBlock)};
       }
     } else if (arg == "--param") {
       const size_t equals = value.find('=');
       RenderCommand::ParamText param;
-      if (equals == std::string::npos || !parseWhole(value.substr(0, equals), param.id)) {
+      if (equals == std::string::npos || !ParseWhole(value.substr(0, equals), param.id)) {
         return {{}, Errorf("--param %q: expected ID=TEXT, for example \"0=440 Hz\"", value)};
       }
       param.text = value.substr(equals + 1);
       command.params.push_back(std::move(param));
     } else if (arg == "--program") {
       repeated = !once(seenProgram);
-      if (!parseWhole(value, command.program) || command.program < 0) {
+      if (!ParseWhole(value, command.program) || command.program < 0) {
         return {{}, Errorf("--program %q: expected a program index of 0 or more", value)};
       }
     } else {

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
+#include "face_refs.h"
 #include "vst3/iids.h"
 
 namespace orvane::host {
 namespace {
 
-void addRef(vst3::ITimerHandler* handler) {
-  if (handler && handler->lpVtbl && handler->lpVtbl->addRef) handler->lpVtbl->addRef(handler);
-}
-void release(vst3::ITimerHandler* handler) {
-  if (handler && handler->lpVtbl && handler->lpVtbl->release) handler->lpVtbl->release(handler);
-}
 
 }  // namespace
 
@@ -59,7 +54,7 @@ vst3::tresult RunLoop::registerTimer(vst3::ITimerHandler* handler, uint64_t ms) 
   for (const Timer& timer : timers_) {
     if (timer.handler == handler) return vst3::kInvalidArgument;
   }
-  addRef(handler);
+  AddRefFace(handler);
   timers_.push_back(Timer{handler, ms, now_ + std::max<uint64_t>(ms, 1), nextSerial_++});
   registered_.push_back(ms);
   return vst3::kResultOk;
@@ -71,7 +66,7 @@ vst3::tresult RunLoop::unregisterTimer(vst3::ITimerHandler* handler) {
                             [&](const Timer& timer) { return timer.handler == handler; });
   if (found == timers_.end()) return vst3::kInvalidArgument;
   timers_.erase(found);
-  release(handler);
+  ReleaseFace(handler);
   return vst3::kResultOk;
 }
 

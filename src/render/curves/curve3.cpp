@@ -3,27 +3,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "render/curves/curve_tolerances.h"
+
 namespace orvane::render {
-namespace {
-
-constexpr unsigned kRecursionLimit = 32;
-constexpr double kCollinearityEpsilon = 1e-30;
-constexpr double kAngleToleranceEpsilon = 0.01;
-
-double squareDistance(double x1, double y1, double x2, double y2) {
-  double dx = x2 - x1, dy = y2 - y1;
-  return dx * dx + dy * dy;
-}
-
-}  // namespace
-
 void Curve3Inc::Init(double x1, double y1, double x2, double y2, double x3, double y3) {
   startX = x1;
   startY = y1;
   endX = x3;
   endY = y3;
   double len =
-      std::sqrt(squareDistance(x1, y1, x2, y2)) + std::sqrt(squareDistance(x2, y2, x3, y3));
+      std::sqrt(SquareDistance(x1, y1, x2, y2)) + std::sqrt(SquareDistance(x2, y2, x3, y3));
   numSteps = static_cast<int>(std::lround(len * 0.25 * scale));
   if (numSteps < 4) numSteps = 4;
   double h = 1.0 / numSteps;
@@ -87,7 +76,7 @@ void Curve3Div::Init(double x1, double y1, double x2, double y2, double x3, doub
 
 void Curve3Div::subdivide(double x1, double y1, double x2, double y2, double x3, double y3,
                           unsigned level) {
-  if (level > kRecursionLimit) return;
+  if (level > kCurveRecursionLimit) return;
 
   double x12 = (x1 + x2) / 2, y12 = (y1 + y2) / 2;
   double x23 = (x2 + x3) / 2, y23 = (y2 + y3) / 2;
@@ -96,10 +85,10 @@ void Curve3Div::subdivide(double x1, double y1, double x2, double y2, double x3,
   double dx = x3 - x1, dy = y3 - y1;
   double d = std::fabs((x2 - x3) * dy - (y2 - y3) * dx);
 
-  if (d > kCollinearityEpsilon) {
+  if (d > kCurveCollinearityEpsilon) {
     // Regular case: the control point's distance from the chord against the tolerance.
     if (d * d <= distanceToleranceSquare_ * (dx * dx + dy * dy)) {
-      if (angleTolerance < kAngleToleranceEpsilon) {
+      if (angleTolerance < kCurveAngleToleranceEpsilon) {
         points.Add({x123, y123});
         return;
       }
@@ -115,11 +104,11 @@ void Curve3Div::subdivide(double x1, double y1, double x2, double y2, double x3,
     double len = dx * dx + dy * dy;
     double e;
     if (len == 0) {
-      e = squareDistance(x1, y1, x2, y2);
+      e = SquareDistance(x1, y1, x2, y2);
     } else {
       double u = ((x2 - x1) * dx + (y2 - y1) * dy) / len;
       if (u > 0 && u < 1) return;
-      e = u <= 0 ? squareDistance(x2, y2, x1, y1) : squareDistance(x2, y2, x3, y3);
+      e = u <= 0 ? SquareDistance(x2, y2, x1, y1) : SquareDistance(x2, y2, x3, y3);
     }
     if (e < distanceToleranceSquare_) {
       points.Add({x2, y2});

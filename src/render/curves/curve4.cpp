@@ -3,17 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "render/curves/curve_tolerances.h"
+
 namespace orvane::render {
 namespace {
-
-constexpr unsigned kRecursionLimit = 32;
-constexpr double kCollinearityEpsilon = 1e-30;
-constexpr double kAngleToleranceEpsilon = 0.01;
-
-double squareDistance(double x1, double y1, double x2, double y2) {
-  double dx = x2 - x1, dy = y2 - y1;
-  return dx * dx + dy * dy;
-}
 
 // The absolute difference of two directions, folded into [0, pi].
 double turn(double a1, double a2) {
@@ -30,9 +23,9 @@ void Curve4Inc::Init(double x1, double y1, double x2, double y2, double x3, doub
   startY = y1;
   endX = x4;
   endY = y4;
-  double len = std::sqrt(squareDistance(x1, y1, x2, y2)) +
-               std::sqrt(squareDistance(x2, y2, x3, y3)) +
-               std::sqrt(squareDistance(x3, y3, x4, y4));
+  double len = std::sqrt(SquareDistance(x1, y1, x2, y2)) +
+               std::sqrt(SquareDistance(x2, y2, x3, y3)) +
+               std::sqrt(SquareDistance(x3, y3, x4, y4));
   numSteps = static_cast<int>(std::lround(len * 0.25 * scale));
   if (numSteps < 4) numSteps = 4;
   double h = 1.0 / numSteps;
@@ -106,7 +99,7 @@ void Curve4Div::Init(double x1, double y1, double x2, double y2, double x3, doub
 
 void Curve4Div::subdivide(double x1, double y1, double x2, double y2, double x3, double y3,
                           double x4, double y4, unsigned level) {
-  if (level > kRecursionLimit) return;
+  if (level > kCurveRecursionLimit) return;
 
   double x12 = (x1 + x2) / 2, y12 = (y1 + y2) / 2;
   double x23 = (x2 + x3) / 2, y23 = (y2 + y3) / 2;
@@ -121,24 +114,24 @@ void Curve4Div::subdivide(double x1, double y1, double x2, double y2, double x3,
   double tolerance = distanceToleranceSquare_;
   double chord = dx * dx + dy * dy;
 
-  int kind = (d2 > kCollinearityEpsilon ? 2 : 0) + (d3 > kCollinearityEpsilon ? 1 : 0);
+  int kind = (d2 > kCurveCollinearityEpsilon ? 2 : 0) + (d3 > kCurveCollinearityEpsilon ? 1 : 0);
   switch (kind) {
     case 0: {
       // All collinear: a control point outside the chord may need a vertex of its own.
       if (chord == 0) {
-        d2 = squareDistance(x1, y1, x2, y2);
-        d3 = squareDistance(x4, y4, x3, y3);
+        d2 = SquareDistance(x1, y1, x2, y2);
+        d3 = SquareDistance(x4, y4, x3, y3);
       } else {
         double k = 1 / chord;
         double u2 = k * ((x2 - x1) * dx + (y2 - y1) * dy);
         double u3 = k * ((x3 - x1) * dx + (y3 - y1) * dy);
         if (u2 > 0 && u2 < 1 && u3 > 0 && u3 < 1) return;
-        d2 = u2 <= 0   ? squareDistance(x2, y2, x1, y1)
-             : u2 >= 1 ? squareDistance(x2, y2, x4, y4)
-                       : squareDistance(x2, y2, x1 + u2 * dx, y1 + u2 * dy);
-        d3 = u3 <= 0   ? squareDistance(x3, y3, x1, y1)
-             : u3 >= 1 ? squareDistance(x3, y3, x4, y4)
-                       : squareDistance(x3, y3, x1 + u3 * dx, y1 + u3 * dy);
+        d2 = u2 <= 0   ? SquareDistance(x2, y2, x1, y1)
+             : u2 >= 1 ? SquareDistance(x2, y2, x4, y4)
+                       : SquareDistance(x2, y2, x1 + u2 * dx, y1 + u2 * dy);
+        d3 = u3 <= 0   ? SquareDistance(x3, y3, x1, y1)
+             : u3 >= 1 ? SquareDistance(x3, y3, x4, y4)
+                       : SquareDistance(x3, y3, x1 + u3 * dx, y1 + u3 * dy);
       }
       if (d2 > d3) {
         if (d2 < tolerance) {
@@ -154,7 +147,7 @@ void Curve4Div::subdivide(double x1, double y1, double x2, double y2, double x3,
     case 1:
       // Only the second control point lies off the chord.
       if (d3 * d3 <= tolerance * chord) {
-        if (angleTolerance < kAngleToleranceEpsilon) {
+        if (angleTolerance < kCurveAngleToleranceEpsilon) {
           points.Add({x23, y23});
           return;
         }
@@ -173,7 +166,7 @@ void Curve4Div::subdivide(double x1, double y1, double x2, double y2, double x3,
     case 2:
       // Only the first control point lies off the chord.
       if (d2 * d2 <= tolerance * chord) {
-        if (angleTolerance < kAngleToleranceEpsilon) {
+        if (angleTolerance < kCurveAngleToleranceEpsilon) {
           points.Add({x23, y23});
           return;
         }
@@ -192,7 +185,7 @@ void Curve4Div::subdivide(double x1, double y1, double x2, double y2, double x3,
     default: {
       // Regular case.
       if ((d2 + d3) * (d2 + d3) <= tolerance * chord) {
-        if (angleTolerance < kAngleToleranceEpsilon) {
+        if (angleTolerance < kCurveAngleToleranceEpsilon) {
           points.Add({x23, y23});
           return;
         }

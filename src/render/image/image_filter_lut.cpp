@@ -2,14 +2,9 @@
 
 #include <cmath>
 
+#include "render/basics/rounding.h"
+
 namespace orvane::render {
-namespace {
-
-// Rounds half away from zero.
-int roundToInt(double v) { return static_cast<int>(v < 0.0 ? v - 0.5 : v + 0.5); }
-
-}  // namespace
-
 void ImageFilterLUT::Calculate(const ImageFilterFunction& filter, bool normalize) {
   radius = filter.Radius();
   diameter = 2 * static_cast<int>(std::ceil(radius));
@@ -20,7 +15,7 @@ void ImageFilterLUT::Calculate(const ImageFilterFunction& filter, bool normalize
   int pivot = diameter << (kImageSubpixelShift - 1);
   for (int i = 0; i < pivot; ++i) {
     double x = static_cast<double>(i) / kImageSubpixelScale;
-    auto v = static_cast<int16_t>(roundToInt(filter.CalcWeight(x) * kImageFilterScale));
+    auto v = static_cast<int16_t>(RoundToInt(filter.CalcWeight(x) * kImageFilterScale));
     weightArray[pivot + i] = v;
     weightArray[pivot - i] = v;
   }
@@ -43,7 +38,7 @@ void ImageFilterLUT::Normalize() {
       sum = 0;
       for (int j = 0; j < diameter; ++j) {
         int16_t& w = weightArray[j * kImageSubpixelScale + i];
-        w = static_cast<int16_t>(roundToInt(w * k));
+        w = static_cast<int16_t>(RoundToInt(w * k));
         sum += w;
       }
 

@@ -6,9 +6,9 @@
 namespace orvane::render {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-double sinc(double x) { return x == 0 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
+double sinc(double x) {
+  return x == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+}
 
 }  // namespace
 
@@ -57,9 +57,9 @@ double BesselJ(double x, int n) {
   }
 }
 
-double HanningFilter::CalcWeight(double x) const { return 0.5 + 0.5 * std::cos(kPi * x); }
+double HanningFilter::CalcWeight(double x) const { return 0.5 + 0.5 * std::cos(std::numbers::pi * x); }
 
-double HammingFilter::CalcWeight(double x) const { return 0.54 + 0.46 * std::cos(kPi * x); }
+double HammingFilter::CalcWeight(double x) const { return 0.54 + 0.46 * std::cos(std::numbers::pi * x); }
 
 double QuadricFilter::CalcWeight(double x) const {
   if (x < 0.5) return 0.75 - x * x;
@@ -123,7 +123,7 @@ double GaussianFilter::CalcWeight(double x) const {
 }
 
 double BesselFilter::CalcWeight(double x) const {
-  return x == 0.0 ? kPi / 4.0 : BesselJ(kPi * x, 1) / (2.0 * x);
+  return x == 0.0 ? std::numbers::pi / 4.0 : BesselJ(std::numbers::pi * x, 1) / (2.0 * x);
 }
 
 double SincFilter::CalcWeight(double x) const { return sinc(x); }
@@ -137,7 +137,7 @@ double LanczosFilter::CalcWeight(double x) const {
 double BlackmanFilter::CalcWeight(double x) const {
   if (x == 0.0) return 1.0;
   if (x > radius_) return 0.0;
-  double xr = kPi * x / radius_;
+  double xr = std::numbers::pi * x / radius_;
   return sinc(x) * (0.42 + 0.5 * std::cos(xr) + 0.08 * std::cos(2.0 * xr));
 }
 

@@ -5,12 +5,6 @@
 #include <utility>
 
 namespace orvane::render {
-namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-}  // namespace
-
 RoundedRect::RoundedRect(double ax1, double ay1, double ax2, double ay2, double r) {
   SetRect(ax1, ay1, ax2, ay2);
   SetRadius(r);
@@ -66,7 +60,7 @@ PathCommand RoundedRect::Vertex(double* x, double* y) {
   for (;;) {
     switch (status) {
       case 0:
-        arc.Init(x1 + rx1, y1 + ry1, rx1, ry1, kPi, kPi + kPi * 0.5);
+        arc.Init(x1 + rx1, y1 + ry1, rx1, ry1, std::numbers::pi, std::numbers::pi + std::numbers::pi * 0.5);
         arc.Rewind(0);
         status++;
         [[fallthrough]];
@@ -78,7 +72,7 @@ PathCommand RoundedRect::Vertex(double* x, double* y) {
         }
         return cmd;
       case 2:
-        arc.Init(x2 - rx2, y1 + ry2, rx2, ry2, kPi + kPi * 0.5, 0.0);
+        arc.Init(x2 - rx2, y1 + ry2, rx2, ry2, std::numbers::pi + std::numbers::pi * 0.5, 0.0);
         arc.Rewind(0);
         status++;
         [[fallthrough]];
@@ -90,7 +84,7 @@ PathCommand RoundedRect::Vertex(double* x, double* y) {
         }
         return CmdLineTo;
       case 4:
-        arc.Init(x2 - rx3, y2 - ry3, rx3, ry3, 0.0, kPi * 0.5);
+        arc.Init(x2 - rx3, y2 - ry3, rx3, ry3, 0.0, std::numbers::pi * 0.5);
         arc.Rewind(0);
         status++;
         [[fallthrough]];
@@ -102,7 +96,7 @@ PathCommand RoundedRect::Vertex(double* x, double* y) {
         }
         return CmdLineTo;
       case 6:
-        arc.Init(x1 + rx4, y2 - ry4, rx4, ry4, kPi * 0.5, kPi);
+        arc.Init(x1 + rx4, y2 - ry4, rx4, ry4, std::numbers::pi * 0.5, std::numbers::pi);
         arc.Rewind(0);
         status++;
         [[fallthrough]];

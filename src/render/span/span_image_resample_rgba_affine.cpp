@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "render/basics/rounding.h"
+
 namespace orvane::render {
 namespace {
 
-int roundToInt(double v) { return static_cast<int>(v < 0.0 ? v - 0.5 : v + 0.5); }
-
-uint8_t clampChannel(int64_t v, int64_t limit) {
+uint8_t clampWideChannel(int64_t v, int64_t limit) {
   if (v < 0) return 0;
   return static_cast<uint8_t>(v > limit ? limit : v);
 }
@@ -31,10 +31,10 @@ void SpanImageResampleAffine::Prepare() {
   }
   if (sx < 1) sx = 1;
   if (sy < 1) sy = 1;
-  rx = roundToInt(sx * kImageSubpixelScale);
-  ry = roundToInt(sy * kImageSubpixelScale);
-  rxInv = roundToInt(kImageSubpixelScale / sx);
-  ryInv = roundToInt(kImageSubpixelScale / sy);
+  rx = RoundToInt(sx * kImageSubpixelScale);
+  ry = RoundToInt(sy * kImageSubpixelScale);
+  rxInv = RoundToInt(kImageSubpixelScale / sx);
+  ryInv = RoundToInt(kImageSubpixelScale / sy);
 }
 
 void SpanImageResampleRGBAAffine::Generate(std::span<Rgba8> colors, int x, int y) {
@@ -84,9 +84,9 @@ void SpanImageResampleRGBAAffine::Generate(std::span<Rgba8> colors, int x, int y
       c = Rgba8{};
     } else {
       auto ch = [&](int64_t v) { return (v + total / 2) / total; };
-      uint8_t a = clampChannel(ch(acc[3]), 255);
-      c = Rgba8{clampChannel(ch(acc[0]), a), clampChannel(ch(acc[1]), a),
-                clampChannel(ch(acc[2]), a), a};
+      uint8_t a = clampWideChannel(ch(acc[3]), 255);
+      c = Rgba8{clampWideChannel(ch(acc[0]), a), clampWideChannel(ch(acc[1]), a),
+                clampWideChannel(ch(acc[2]), a), a};
     }
     interpolator->Next();
   }

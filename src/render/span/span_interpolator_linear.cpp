@@ -5,7 +5,7 @@ namespace {
 
 // Rounds half away from zero, within +-2^30 subpixels (about 4 million pixels) so that the
 // steppers' differences cannot overflow; not-a-number counts as 0.
-int roundToInt(double v) {
+int roundSubpixels(double v) {
   constexpr double kLimit = 1073741824.0;
   if (!(v > -kLimit)) return v < 0 ? -1073741824 : 0;
   if (v > kLimit) return 1073741824;
@@ -17,14 +17,14 @@ int roundToInt(double v) {
 void SpanInterpolatorLinear::Begin(double x, double y, int len) {
   double tx = x, ty = y;
   transformer.Transform(&tx, &ty);
-  int x1 = roundToInt(tx * subpixelScale);
-  int y1 = roundToInt(ty * subpixelScale);
+  int x1 = roundSubpixels(tx * subpixelScale);
+  int y1 = roundSubpixels(ty * subpixelScale);
 
   tx = x + len;
   ty = y;
   transformer.Transform(&tx, &ty);
-  int x2 = roundToInt(tx * subpixelScale);
-  int y2 = roundToInt(ty * subpixelScale);
+  int x2 = roundSubpixels(tx * subpixelScale);
+  int y2 = roundSubpixels(ty * subpixelScale);
 
   liX = Dda2LineInterpolator(x1, x2, len);
   liY = Dda2LineInterpolator(y1, y2, len);

@@ -6,7 +6,6 @@
 namespace orvane::render {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kIntersectionEpsilon = 1e-30;
 
 // Positive when (x, y) lies to one side of the line (x1, y1) -> (x2, y2), negative on the other.
@@ -50,7 +49,7 @@ void MathStroke::calcArc(StrokePoints& out, double x, double y, double dx1, doub
 
   add(out, x + dx1, y + dy1);
   if (widthSign > 0) {
-    if (a1 > a2) a2 += 2 * kPi;
+    if (a1 > a2) a2 += 2 * std::numbers::pi;
     int n = static_cast<int>((a2 - a1) / da);
     da = (a2 - a1) / (n + 1);
     a1 += da;
@@ -58,7 +57,7 @@ void MathStroke::calcArc(StrokePoints& out, double x, double y, double dx1, doub
       add(out, x + std::cos(a1) * width, y + std::sin(a1) * width);
     }
   } else {
-    if (a1 < a2) a2 -= 2 * kPi;
+    if (a1 < a2) a2 -= 2 * std::numbers::pi;
     int n = static_cast<int>((a1 - a2) / da);
     da = (a1 - a2) / (n + 1);
     a1 -= da;
@@ -138,8 +137,8 @@ void MathStroke::CalcCap(StrokePoints& out, const VertexDist& v0, const VertexDi
   }
 
   double da = 2 * std::acos(widthAbs / (widthAbs + 0.125 / approxScale));
-  int n = static_cast<int>(kPi / da);
-  da = kPi / (n + 1);
+  int n = static_cast<int>(std::numbers::pi / da);
+  da = std::numbers::pi / (n + 1);
   add(out, v0.X - dx, v0.Y + dy);
   if (widthSign > 0) {
     double a1 = std::atan2(dy, -dx) + da;

@@ -1,5 +1,6 @@
 #include "runtime/process/context.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "runtime/param/registry.h"
@@ -11,12 +12,18 @@ namespace {
 constexpr size_t kSampleScratchCapacity = 32;
 constexpr size_t kEventScratchCapacity = 64;
 
+// The scratch length for a host's announced maximum: hosts have announced sizes up to 2^31 - 1
+// frames, which would ask for gigabytes that are zero-filled at once.
+size_t scratchFrames(int32_t maxBlockSize) {
+  return maxBlockSize > 0 ? std::min(static_cast<size_t>(maxBlockSize), kMaxScratchFrames) : 0;
+}
+
 }  // namespace
 
 Context::Context(int32_t maxBlockSize, std::shared_ptr<param::Registry> params)
     : maxBlockSize(maxBlockSize),
-      workBuffer(maxBlockSize > 0 ? static_cast<size_t>(maxBlockSize) : 0),
-      tempBuffer(maxBlockSize > 0 ? static_cast<size_t>(maxBlockSize) : 0),
+      workBuffer(scratchFrames(maxBlockSize)),
+      tempBuffer(scratchFrames(maxBlockSize)),
       params(std::move(params)),
       changes(ChangeStore::CapacityFor(maxBlockSize)) {
   sampleIn.reserve(kSampleScratchCapacity);

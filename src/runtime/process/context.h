@@ -103,8 +103,12 @@ class Context {
   std::vector<midi::Event> dispatchScratch;
 };
 
+// The work and temp buffers never hold more than this many frames (4 MiB each), whatever the
+// host announces; a processor that uses them reads their length.
+inline constexpr size_t kMaxScratchFrames = size_t{1} << 20;
+
 // Setup only (allocates): a context for blocks of up to `maxBlockSize` frames. Work and temp
-// buffers of maxBlockSize floats (none when negative); a change store of
+// buffers of maxBlockSize floats, at most kMaxScratchFrames (none when negative); a change store of
 // min(max(maxBlockSize, 128), 16384) entries; a zeroed transport; new event queues of 128.
 std::unique_ptr<Context> NewContext(int32_t maxBlockSize, std::shared_ptr<param::Registry> params);
 
