@@ -36,12 +36,20 @@ std::shared_ptr<param::Parameter> frequencyParameter() {
       .Build();
 }
 
+// An AVX2 clone beside the portable code, chosen when the module is loaded. Not under
+// ThreadSanitizer: it instruments the clones' resolver, which the loader runs before the
+// sanitizer's runtime is ready.
+#if defined(__SANITIZE_THREAD__)
+#define RING_CLONES
+#else
+#define RING_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // Audio thread: out = in * carrier for `count` frames. Groups of eight frames
 // are read whole before they are written, so the compiler makes vector code of
 // them even when the host processes in place (in == out); with AVX2 a group is
 // one vector.
-__attribute__((target_clones("avx2", "default"))) void modulate(const float* in, float* out,
-                                                                const float* carrier, int count) {
+RING_CLONES void modulate(const float* in, float* out, const float* carrier, int count) {
   constexpr int kGroup = 8;
   int frame = 0;
   for (; frame + kGroup <= count; frame += kGroup) {

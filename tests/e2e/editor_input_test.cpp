@@ -1,7 +1,10 @@
 // The editor's gestures through the built bundle, with real pointer and keyboard input on a
 // private X server: a drag on the dial (plain or fine with Shift) and a Ctrl-click each reach
 // the host's component handler as one whole edit (begin, performs, end), the controller holds
-// the value the host was told last, and a press beside the dial does nothing.
+// the value the host was told last, a press beside the dial does nothing, and losing the focus
+// in a drag ends the edit. A change the host makes shows at the editor's next tick.
+#include <xcb/xcb.h>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +12,9 @@
 #include "editor_host.h"
 #include "instance.h"
 #include "module.h"
+#include "ringmod/artwork/caption_text.h"
+#include "ringmod/artwork/ring_bitmap.h"
+#include "ringmod/artwork/ring_form.h"
 #include "ringmod/editor/dial.h"
 #include "vst3/vst3.h"
 #include "x_server_fixture.h"
@@ -150,6 +156,53 @@ TEST_F(EditorInputTest, APressBesideTheDialDoesNothing) {
   double last = -1;
   EXPECT_TRUE(kinds(&last).empty());
   EXPECT_EQ(value(), before);
+}
+
+TEST_F(EditorInputTest, LosingTheFocusInADragEndsTheEdit) {
+  client_->FakeMotion(kDialX, kDialY);
+  client_->FakeButton(1, true);
+  settle();
+  client_->FakeMotion(kDialX, kDialY - 20);
+  settle();
+  double last = -1;
+  ASSERT_EQ(kinds(&last).front(), Kind::BeginEdit);
+  ASSERT_NE(kinds(&last).back(), Kind::EndEdit);
+
+  // Another client takes the keyboard focus away, as a window manager does on Alt-Tab.
+  xcb_set_input_focus(client_->Conn(), XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+  client_->Sync();
+  settle();
+  std::vector<Kind> calls = kinds(&last);
+  EXPECT_EQ(calls.back(), Kind::EndEdit);
+  const size_t ended = calls.size();
+
+  // The rest of the gesture changes nothing.
+  client_->FakeMotion(kDialX, kDialY - 40);
+  settle();
+  client_->FakeButton(1, false);
+  settle();
+  EXPECT_EQ(kinds(&last).size(), ended);
+}
+
+TEST_F(EditorInputTest, AHostSideChangeShowsAtTheNextTick) {
+  IEditController* edit = instance_->controller();
+  ASSERT_EQ(edit->lpVtbl->setParamNormalized(edit, kFrequency, normalized(1000)), kResultOk);
+  settle();
+  auto [shown, err] = host_->Window().Capture();
+  ASSERT_FALSE(err) << err.Message();
+
+  // The picture the editor's own artwork gives for the last dial frame and "1 kHz".
+  ringmod::ringBitmap bitmap;
+  std::span<uint8_t> want = bitmap.paint(ringmod::ringLogicalHeight, false, 64);
+  ringmod::paintRingX11Text(want, false, "1 kHz");
+  ASSERT_EQ(shown.width, ringmod::ringLogicalWidth);
+  ASSERT_EQ(shown.height, ringmod::ringLogicalHeight);
+  ASSERT_EQ(shown.rgba.size(), want.size());
+  size_t differences = 0;
+  for (size_t i = 0; i < want.size(); i += 4) {
+    for (size_t c = 0; c < 3; ++c) differences += shown.rgba[i + c] != want[i + c];
+  }
+  EXPECT_EQ(differences, 0u);
 }
 
 }  // namespace
