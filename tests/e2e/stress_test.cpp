@@ -9,7 +9,6 @@
 // Writes are ordered by one test-side mutex, so that "the last value written" is well defined;
 // every read, and every audio block without automation, runs without it, concurrently with the
 // writes. A thread that cannot take the mutex at once does a read instead.
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
