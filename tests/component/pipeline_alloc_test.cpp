@@ -2,67 +2,16 @@
 // modulator does not use: note events in and out, automation notices and program changes from
 // the host and the controller. This binary replaces the global operator new and wraps the pthread
 // lock calls, and counts only what the test thread does inside Process.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "audio_thread_counter.h"
 #include "fake_host_block.h"
 #include "runtime/component/component_impl.h"
 #include "runtime/plugin/factory_programs.h"
 #include "runtime/programs/factory_programs.h"
 #include "test_processors.h"
-
-namespace {
-
-thread_local bool counting = false;
-thread_local size_t allocations = 0;
-thread_local size_t locks = 0;
-
-void* allocate(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-template <class Fn>
-Fn real(const char* name) {
-  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-extern "C" {
-
-int pthread_mutex_lock(pthread_mutex_t* mutex) {
-  static auto next = real<int (*)(pthread_mutex_t*)>("pthread_mutex_lock");
-  if (counting) ++locks;
-  return next(mutex);
-}
-
-int pthread_rwlock_rdlock(pthread_rwlock_t* lock) {
-  static auto next = real<int (*)(pthread_rwlock_t*)>("pthread_rwlock_rdlock");
-  if (counting) ++locks;
-  return next(lock);
-}
-
-int pthread_rwlock_wrlock(pthread_rwlock_t* lock) {
-  static auto next = real<int (*)(pthread_rwlock_t*)>("pthread_rwlock_wrlock");
-  if (counting) ++locks;
-  return next(lock);
-}
-
-}  // extern "C"
 
 namespace orvane::component {
 namespace {
@@ -130,14 +79,12 @@ TEST(PipelineAllocationTest, SteadyStateBlocksNeitherAllocateNorLock) {
     }
     block.outputNotes.clear();
 
-    allocations = 0;
-    locks = 0;
-    counting = true;
-    const Error result = component->Process(&block);
-    counting = false;
+    Error result;
+    const orvane::testsupport::AudioThreadCounts counts =
+        orvane::testsupport::CountWhile([&] { result = component->Process(&block); });
     ASSERT_FALSE(result);
-    EXPECT_EQ(allocations, 0u);
-    EXPECT_EQ(locks, 0u);
+    EXPECT_EQ(counts.allocations, 0u);
+    EXPECT_EQ(counts.locks, 0u);
     const size_t chunks = (64 + round) % 16 == 0 ? 16 : 17;
     EXPECT_EQ(block.outputNotes.size(), 2 * chunks) << "two notes per chunk reach the host";
   }
