@@ -162,8 +162,6 @@ void StressTest::audioThread(std::mt19937& random) {
         selectedProgram(program);
         counts_.programBlocks.fetch_add(1, std::memory_order_relaxed);
       }
-    } else if (lock.owns_lock()) {
-      lock.unlock();
     }
     ProcessData* data = block.Data();
     data->numSamples = n;

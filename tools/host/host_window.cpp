@@ -4,19 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/native/x11/xembed.h"
+
 namespace orvane::host {
 namespace {
 
-// XEmbed messages and flags, as the embedder side uses them.
-constexpr uint32_t kEmbeddedNotify = 0;
-constexpr uint32_t kWindowActivate = 1;
-constexpr uint32_t kWindowDeactivate = 2;
-constexpr uint32_t kRequestFocus = 3;
-constexpr uint32_t kFocusIn = 4;
-constexpr uint32_t kFocusOut = 5;
-constexpr uint32_t kFocusCurrent = 0;
-constexpr uint32_t kEmbedMapped = 1;
-constexpr uint32_t kEmbedVersion = 0;
+namespace xembed = ui::native::xembed;
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -214,12 +207,13 @@ void HostWindow::handle(const xcb_generic_event_t* event) {
       if (e->format != 32) return;
       if (e->type == atomProtocols_ && e->data.data32[0] == atomDelete_) {
         closeRequested_ = true;
-      } else if (e->type == atomEmbed_ && e->data.data32[1] == kRequestFocus && client_ != 0) {
+      } else if (e->type == atomEmbed_ && e->data.data32[1] == xembed::kRequestFocus &&
+                 client_ != 0) {
         // The embedder gives the client the keyboard directly, so that the client's own key
         // events arrive without forwarding.
         ++focusRequests_;
         xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_PARENT, client_, XCB_CURRENT_TIME);
-        sendEmbed(kFocusIn, kFocusCurrent, 0, 0);
+        sendEmbed(xembed::kFocusIn, xembed::kFocusCurrent, 0, 0);
       }
       return;
     }
@@ -245,7 +239,7 @@ void HostWindow::adopt(uint32_t window) {
     return;
   }
   clientMapped_ = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
-  sendEmbed(kEmbeddedNotify, 0, id_, kEmbedVersion);
+  sendEmbed(xembed::kEmbeddedNotify, 0, id_, xembed::kVersion);
   readEmbedInfo();
   if (focused_) tellFocus();
   xcb_flush(conn_);
@@ -272,7 +266,7 @@ void HostWindow::readEmbedInfo() {
   const auto* words = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
   clientInfo_ = true;
   clientFlags_ = words[1];
-  if (clientFlags_ & kEmbedMapped) {
+  if (clientFlags_ & xembed::kMapped) {
     xcb_map_window(conn_, client_);
   } else {
     xcb_unmap_window(conn_, client_);
@@ -299,11 +293,11 @@ void HostWindow::sendEmbed(uint32_t message, uint32_t detail, uint32_t data1, ui
 
 void HostWindow::tellFocus() {
   if (focused_) {
-    sendEmbed(kWindowActivate, 0, 0, 0);
-    sendEmbed(kFocusIn, kFocusCurrent, 0, 0);
+    sendEmbed(xembed::kWindowActivate, 0, 0, 0);
+    sendEmbed(xembed::kFocusIn, xembed::kFocusCurrent, 0, 0);
   } else {
-    sendEmbed(kFocusOut, 0, 0, 0);
-    sendEmbed(kWindowDeactivate, 0, 0, 0);
+    sendEmbed(xembed::kFocusOut, 0, 0, 0);
+    sendEmbed(xembed::kWindowDeactivate, 0, 0, 0);
   }
 }
 

@@ -6,10 +6,6 @@
 #include "vst3/iids.h"
 
 namespace orvane::host {
-namespace {
-
-
-}  // namespace
 
 const vst3::IRunLoopVtbl RunLoop::kVtbl = {
     [](vst3::IRunLoop* self, const vst3::TUID iid, void** obj) -> vst3::tresult {

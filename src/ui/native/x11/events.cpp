@@ -1,15 +1,11 @@
 // Translation of X events into the window layer's events, and the embedded
 // client's side of the XEmbed messages.
 #include "ui/native/x11/window.h"
+#include "ui/native/x11/xembed.h"
 
 namespace orvane::ui::native {
 
 namespace {
-
-constexpr uint32_t xembedEmbeddedNotify = 0;
-constexpr uint32_t xembedWindowDeactivate = 2;
-constexpr uint32_t xembedFocusIn = 4;
-constexpr uint32_t xembedFocusOut = 5;
 
 constexpr uint32_t stateControl = 0x04;
 
@@ -237,14 +233,14 @@ void x11Window::onClientMessage(const xcb_client_message_event_t* message) {
   if (message->type != d_->atoms.embed || message->format != 32 || d_->atoms.embed == 0) return;
   Event event;
   switch (message->data.data32[1]) {
-    case xembedEmbeddedNotify:
+    case xembed::kEmbeddedNotify:
       embedder_ = message->data.data32[3];
       return;
-    case xembedWindowDeactivate:
-    case xembedFocusOut:
+    case xembed::kWindowDeactivate:
+    case xembed::kFocusOut:
       event.Kind = EventFocusOut;
       break;
-    case xembedFocusIn:
+    case xembed::kFocusIn:
       if (input_ == 0) return;
       event.Kind = EventFocusIn;
       break;

@@ -4,13 +4,11 @@
 
 #include "ui/native/x11/sigpipe.h"
 #include "ui/native/x11/upload.h"
+#include "ui/native/x11/xembed.h"
 
 namespace orvane::ui::native {
 
 namespace {
-
-constexpr uint32_t xembedRequestFocus = 3;
-constexpr uint32_t xembedMapped = 1;
 
 // Waits for the reply of a request and drops it; true if it arrived.
 template <class Cookie, class ReplyFn>
@@ -123,7 +121,7 @@ Error x11Window::openChild(uint32_t parent, const Options& options) {
     }
   }
   // XEmbed version 0, mapped: some embedders show the window only with that flag.
-  const uint32_t embedInfo[] = {0, xembedMapped};
+  const uint32_t embedInfo[] = {xembed::kVersion, xembed::kMapped};
   if (Error err =
           setProperty("ChangeProperty", d.atoms.embedInfo, d.atoms.embedInfo, 32, 2, embedInfo)) {
     return err;
@@ -345,7 +343,7 @@ void x11Window::focus() {
     message.window = embedder_;
     message.type = d_->atoms.embed;
     message.data.data32[0] = XCB_CURRENT_TIME;
-    message.data.data32[1] = xembedRequestFocus;
+    message.data.data32[1] = xembed::kRequestFocus;
     xcb_send_event(conn, 0, embedder_, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
   } else {
