@@ -10,8 +10,9 @@ namespace orvane::ringmod {
 namespace {
 
 constexpr double kTurn = 2 * std::numbers::pi;
-constexpr int kLanes = Carrier::kLanes;
-static_assert(kLanes == 16, "SetStep builds the lanes by doubling up to sixteen");
+constexpr int kSpan = Carrier::kSpan;
+static_assert(kSpan == 32, "makeLanes builds the lanes by doubling up to thirty-two");
+static_assert(Carrier::kRun % kSpan == 0, "a run is made of whole spans");
 
 // The angle brought back into (-2 pi, 0] after it moved by any amount.
 double wrapAngle(double angle) {
@@ -20,88 +21,83 @@ double wrapAngle(double angle) {
   return angle > 0 ? angle - kTurn : angle;
 }
 
-// The sine and cosine at the frame after a run.
+// A sine and cosine pair: an angle, or a turn by one.
 struct Point {
   double sin;
   double cos;
 };
 
-// Writes `count` carrier samples from the angle whose sine and cosine are
-// `start`, lane j producing frames j, j + kLanes, ...; returns the sine and
-// cosine at frame `count`. After the full groups lane r of the last group sits
-// at frame count when r = count % kLanes, so it is read before the tail group
-// is written.
+// `p` turned by `by`.
+inline Point turned(Point p, Point by) {
+  return Point{p.sin * by.cos + p.cos * by.sin, p.cos * by.cos - p.sin * by.sin};
+}
+
+// The sine and cosine `count` frames after `anchor`: the anchor turned by lane
+// `count`, or the anchor itself.
+inline Point after(const Carrier::Lanes& lanes, Point anchor, int count) {
+  if (count == 0) return anchor;
+  return turned(anchor, Point{lanes.sin[count], lanes.cos[count]});
+}
+
+// One span from its anchor: frame j is -(sin * cos_j + cos * sin_j).
+void spanPortable(const Carrier::Lanes& lanes, Point anchor, float* out) {
+  const float s = static_cast<float>(anchor.sin);
+  const float c = static_cast<float>(anchor.cos);
+  for (int j = 0; j < kSpan; ++j) out[j] = s * lanes.negCos[j] + c * lanes.negSin[j];
+}
+
+// Writes `count` carrier samples from the anchor `start`, span by span, and
+// returns the sine and cosine at frame `count`. The last span is written
+// whole; its frames past `count` are scratch.
 Point fillPortable(const Carrier::Lanes& lanes, Point start, float* out, int count) {
-  double sine[kLanes];
-  double cosine[kLanes];
-  for (int lane = 0; lane < kLanes; ++lane) {
-    sine[lane] = start.sin * lanes.cos[lane] + start.cos * lanes.sin[lane];
-    cosine[lane] = start.cos * lanes.cos[lane] - start.sin * lanes.sin[lane];
+  const Point stride{lanes.strideSin, lanes.strideCos};
+  const int full = count / kSpan;
+  const int rest = count % kSpan;
+  Point anchor = start;
+  for (int span = 0; span < full; ++span) {
+    spanPortable(lanes, anchor, out + span * kSpan);
+    anchor = turned(anchor, stride);
   }
-  const double strideSin = lanes.strideSin;
-  const double strideCos = lanes.strideCos;
-  const int full = count - count % kLanes;
-  for (int frame = 0; frame < full; frame += kLanes) {
-    float* group = out + frame;
-    for (int lane = 0; lane < kLanes; ++lane) {
-      group[lane] = static_cast<float>(-sine[lane]);
-      const double nextSin = sine[lane] * strideCos + cosine[lane] * strideSin;
-      cosine[lane] = cosine[lane] * strideCos - sine[lane] * strideSin;
-      sine[lane] = nextSin;
-    }
-  }
-  const int rest = count - full;
-  const Point end{sine[rest], cosine[rest]};
-  if (rest > 0) {
-    for (int lane = 0; lane < kLanes; ++lane) out[full + lane] = static_cast<float>(-sine[lane]);
-  }
-  return end;
+  if (rest > 0) spanPortable(lanes, anchor, out + full * kSpan);
+  return after(lanes, anchor, rest);
 }
 
 #define ORVANE_AVX2_FMA __attribute__((target("avx2,fma")))
 
-// Writes the negated sines of the lanes, as floats, to `group`.
-ORVANE_AVX2_FMA inline void storeGroup(const __m256d* sine, float* group) {
-  const __m256 negate = _mm256_set1_ps(-0.0f);
-  for (int r = 0; r < kLanes / 4; r += 2) {
-    const __m256 pair = _mm256_set_m128(_mm256_cvtpd_ps(sine[r + 1]), _mm256_cvtpd_ps(sine[r]));
-    _mm256_storeu_ps(group + 4 * r, _mm256_xor_ps(pair, negate));
+// The same, eight frames to a vector.
+ORVANE_AVX2_FMA inline void spanAvx2(const Carrier::Lanes& lanes, Point anchor, float* out) {
+  const __m256 s = _mm256_set1_ps(static_cast<float>(anchor.sin));
+  const __m256 c = _mm256_set1_ps(static_cast<float>(anchor.cos));
+  for (int j = 0; j < kSpan; j += 8) {
+    const __m256 product = _mm256_mul_ps(c, _mm256_load_ps(lanes.negSin + j));
+    _mm256_storeu_ps(out + j, _mm256_fmadd_ps(s, _mm256_load_ps(lanes.negCos + j), product));
   }
 }
 
-// The same with the sixteen lanes in four registers of sines and four of
-// cosines, turned with fused multiply-adds.
+// The same with AVX2 and fused multiply-adds. Two anchors, a span apart, turn
+// side by side by two spans at a time, so the chain of dependent products is
+// half as long.
 ORVANE_AVX2_FMA Point fillAvx2(const Carrier::Lanes& lanes, Point start, float* out, int count) {
-  constexpr int kRegs = kLanes / 4;
-  const __m256d startSin = _mm256_set1_pd(start.sin);
-  const __m256d startCos = _mm256_set1_pd(start.cos);
-  __m256d sine[kRegs];
-  __m256d cosine[kRegs];
-  for (int r = 0; r < kRegs; ++r) {
-    const __m256d laneSin = _mm256_load_pd(lanes.sin + 4 * r);
-    const __m256d laneCos = _mm256_load_pd(lanes.cos + 4 * r);
-    sine[r] = _mm256_fmadd_pd(startSin, laneCos, _mm256_mul_pd(startCos, laneSin));
-    cosine[r] = _mm256_fnmadd_pd(startSin, laneSin, _mm256_mul_pd(startCos, laneCos));
+  const Point stride{lanes.strideSin, lanes.strideCos};
+  const Point doubleStride{2 * stride.sin * stride.cos,
+                           stride.cos * stride.cos - stride.sin * stride.sin};
+  const int full = count / kSpan;
+  Point even = start;
+  Point odd = turned(start, stride);
+  int span = 0;
+  for (; span + 2 <= full; span += 2) {
+    spanAvx2(lanes, even, out + span * kSpan);
+    spanAvx2(lanes, odd, out + (span + 1) * kSpan);
+    even = turned(even, doubleStride);
+    odd = turned(odd, doubleStride);
   }
-  const __m256d strideSin = _mm256_set1_pd(lanes.strideSin);
-  const __m256d strideCos = _mm256_set1_pd(lanes.strideCos);
-  const int full = count - count % kLanes;
-  for (int frame = 0; frame < full; frame += kLanes) {
-    storeGroup(sine, out + frame);
-    for (int r = 0; r < kRegs; ++r) {
-      const __m256d nextSin =
-          _mm256_fmadd_pd(sine[r], strideCos, _mm256_mul_pd(cosine[r], strideSin));
-      cosine[r] = _mm256_fnmadd_pd(sine[r], strideSin, _mm256_mul_pd(cosine[r], strideCos));
-      sine[r] = nextSin;
-    }
+  if (span < full) {
+    spanAvx2(lanes, even, out + span * kSpan);
+    even = odd;
   }
-  const int rest = count - full;
-  alignas(32) double restSin[4];
-  alignas(32) double restCos[4];
-  _mm256_store_pd(restSin, sine[rest / 4]);
-  _mm256_store_pd(restCos, cosine[rest / 4]);
-  if (rest > 0) storeGroup(sine, out + full);
-  return Point{restSin[rest % 4], restCos[rest % 4]};
+  const int rest = count % kSpan;
+  if (rest > 0) spanAvx2(lanes, even, out + full * kSpan);
+  return after(lanes, even, rest);
 }
 
 // sin and cos of a step of at most kSeriesLimit radians by their Taylor
@@ -170,20 +166,34 @@ const FillFunction fill = pickFill();
 
 void Carrier::SetStep(double radiansPerFrame) {
   const double step = std::isfinite(radiansPerFrame) ? radiansPerFrame : 0;
-  if (step == step_) return;  // the lanes are made for it already (step 0 at creation)
+  if (step == step_) return;  // the turn is made for it already (step 0 at creation)
   step_ = step;
+  const Point turn = sinCos(step);
+  turnSin_ = -turn.sin;
+  turnCos_ = turn.cos;
+  lanesReady_ = false;
+}
+
+void Carrier::makeLanes() {
   // Lane 1 is the exact turn by -step; lane 2 w is lane w squared, and lanes
   // w to 2 w - 1 are lanes 0 to w - 1 turned by lane w, so no lane is more than
   // a few products away from the exact value.
-  const Point turn = sinCos(step);
-  lanes_.sin[1] = -turn.sin;
-  lanes_.cos[1] = turn.cos;
+  lanes_.sin[0] = 0;
+  lanes_.cos[0] = 1;
+  lanes_.sin[1] = turnSin_;
+  lanes_.cos[1] = turnCos_;
   turnLanes<2>(lanes_);
   turnLanes<4>(lanes_);
   turnLanes<8>(lanes_);
-  const Point stride = square(lanes_, kLanes / 2);
+  turnLanes<16>(lanes_);
+  const Point stride = square(lanes_, kSpan / 2);
   lanes_.strideSin = stride.sin;
   lanes_.strideCos = stride.cos;
+  for (int lane = 0; lane < kSpan; ++lane) {
+    lanes_.negSin[lane] = static_cast<float>(-lanes_.sin[lane]);
+    lanes_.negCos[lane] = static_cast<float>(-lanes_.cos[lane]);
+  }
+  lanesReady_ = true;
 }
 
 void Carrier::Fill(float* out, int count) {
@@ -192,7 +202,17 @@ void Carrier::Fill(float* out, int count) {
     cos_ = std::cos(angle_);
     sinceExact_ = 0;
   }
-  const Point end = (portable_ ? fillPortable : fill)(lanes_, Point{sin_, cos_}, out, count);
+  Point end{sin_, cos_};
+  if (count <= kShortFill && !lanesReady_) {
+    const Point turn{turnSin_, turnCos_};
+    for (int frame = 0; frame < count; ++frame) {
+      out[frame] = static_cast<float>(-end.sin);
+      end = turned(end, turn);
+    }
+  } else {
+    if (!lanesReady_) makeLanes();
+    end = (portable_ ? fillPortable : fill)(lanes_, end, out, count);
+  }
   sin_ = end.sin;
   cos_ = end.cos;
   sinceExact_ += count;

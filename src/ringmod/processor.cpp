@@ -8,6 +8,7 @@
 
 #include "base/fault.h"
 #include "ringmod/editor/ring_x11.h"
+#include "ringmod/modulate.h"
 #include "runtime/bus/builder.h"
 #include "runtime/param/builder.h"
 #include "runtime/param/float_text.h"
@@ -34,30 +35,6 @@ std::shared_ptr<param::Parameter> frequencyParameter() {
       .Default(programFrequencies[0])
       .Formatter(formatFrequency, param::FrequencyParser)
       .Build();
-}
-
-// An AVX2 clone beside the portable code, chosen when the module is loaded. Not under
-// ThreadSanitizer: it instruments the clones' resolver, which the loader runs before the
-// sanitizer's runtime is ready.
-#if defined(__SANITIZE_THREAD__)
-#define RING_CLONES
-#else
-#define RING_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-
-// Audio thread: out = in * carrier for `count` frames. Groups of eight frames
-// are read whole before they are written, so the compiler makes vector code of
-// them even when the host processes in place (in == out); with AVX2 a group is
-// one vector.
-RING_CLONES void modulate(const float* in, float* out, const float* carrier, int count) {
-  constexpr int kGroup = 8;
-  int frame = 0;
-  for (; frame + kGroup <= count; frame += kGroup) {
-    float product[kGroup];
-    for (int i = 0; i < kGroup; ++i) product[i] = in[frame + i] * carrier[frame + i];
-    for (int i = 0; i < kGroup; ++i) out[frame + i] = product[i];
-  }
-  for (; frame < count; ++frame) out[frame] = in[frame] * carrier[frame];
 }
 
 // Frames of `view` that lie in [start, start + count), clipped to its length.
@@ -124,7 +101,7 @@ void Processor::ProcessAudio(process::Context& context) {
       // output frames without input are silent.
       const int outFrames = framesIn(out, start, count);
       const int inFrames = std::min(framesIn(in, start, count), outFrames);
-      if (inFrames > 0) modulate(in.data() + start, out.data() + start, carrierSamples_, inFrames);
+      if (inFrames > 0) Modulate(in.data() + start, out.data() + start, carrierSamples_, inFrames);
       if (outFrames > inFrames)
         std::fill_n(out.data() + start + inFrames, outFrames - inFrames, 0.0f);
     }
