@@ -39,7 +39,8 @@ class resourceHold {
 
 // Maps the host's buses of one direction into `list` and the bus views: an active bus whose
 // channel count matches the host's, with every channel pointer present, gets views of
-// `frames` samples into the host's memory; any other bus stays unmapped.
+// `frames` samples into the host's memory; any other bus stays unmapped. The lists were sized
+// for every bus's channels at setup; a bus that would not fit stays unmapped too.
 void mapBuses(process::HostBlock& block, bus::Direction direction,
               std::vector<process::BusBuffers>& views, std::vector<process::ChannelView>& list,
               int32_t frames) {
@@ -51,33 +52,35 @@ void mapBuses(process::HostBlock& block, bus::Direction direction,
     if (!view.BusInfo.LiveActive() || channels != block.ChannelCount(direction, busIndex)) {
       continue;
     }
-    const size_t before = list.size();
-    if (float* const* table = block.Channels32(direction, busIndex)) {
-      for (int32_t channel = 0; channel < channels; ++channel) {
-        if (table[channel] == nullptr) continue;
-        process::AppendChannel(list, process::ChannelView(table[channel], frames));
-      }
+    float* const* table = block.Channels32(direction, busIndex);
+    const size_t wanted = static_cast<size_t>(channels);
+    if (table == nullptr || std::find(table, table + channels, nullptr) != table + channels ||
+        list.capacity() - list.size() < wanted || view.Channels.capacity() < wanted) {
+      continue;
     }
-    const auto first = list.begin() + static_cast<std::ptrdiff_t>(before);
-    if (list.size() - before == static_cast<size_t>(channels)) {
-      view.Channels.assign(first, list.end());  // within the capacity reserved at setup
-    } else {
-      list.erase(first, list.end());
+    for (int32_t channel = 0; channel < channels; ++channel) {
+      const process::ChannelView samples(table[channel], frames);
+      list.push_back(samples);           // within the capacity checked above
+      view.Channels.push_back(samples);  // the view was cleared for the block
     }
   }
 }
 
-// Appends the part [start, end) of `channel`, clipped to its length, to `chunk` and, when
-// given, to the bus's chunk view. A channel that ends at or before start adds nothing.
-void appendChunkPart(process::ChannelView channel, int32_t start, int32_t end,
-                     std::vector<process::ChannelView>& chunk,
-                     std::vector<process::ChannelView>* busChunk) {
-  const size_t length = channel.size();
-  if (length <= static_cast<size_t>(start)) return;
-  const size_t stop = std::min(static_cast<size_t>(end), length);
-  const process::ChannelView part = channel.subspan(static_cast<size_t>(start), stop - start);
-  process::AppendChannel(chunk, part);
-  if (busChunk != nullptr) process::AppendChannel(*busChunk, part);
+// Appends the part [start, end) of every channel of `channels`, clipped to its length, to
+// `chunk` and, when given, to the bus's chunk view. A channel that ends at or before start adds
+// nothing. The chunk lists have room for every channel of the block (sized at setup).
+void appendChunkParts(std::span<const process::ChannelView> channels, int32_t start, int32_t end,
+                      std::vector<process::ChannelView>& chunk,
+                      std::vector<process::ChannelView>* busChunk) {
+  const size_t from = static_cast<size_t>(start);
+  for (const process::ChannelView& channel : channels) {
+    const size_t length = channel.size();
+    if (length <= from) continue;
+    const process::ChannelView part =
+        channel.subspan(from, std::min(static_cast<size_t>(end), length) - from);
+    process::AppendChannel(chunk, part);
+    if (busChunk != nullptr) process::AppendChannel(*busChunk, part);
+  }
 }
 
 // Fills the chunk lists of one direction with the parts [start, end) of the block's channels,
@@ -88,18 +91,14 @@ void sliceChannels(std::span<const process::ChannelView> blockChannels,
                    std::vector<process::ChannelView>& chunk, int32_t start, int32_t end) {
   chunk.clear();
   if (busViews == nullptr) {
-    for (const process::ChannelView& channel : blockChannels) {
-      appendChunkPart(channel, start, end, chunk, nullptr);
-    }
+    appendChunkParts(blockChannels, start, end, chunk, nullptr);
     return;
   }
   const size_t count = std::min(busViews->size(), chunkBuses.size());
   for (size_t index = 0; index < count; ++index) {
     std::vector<process::ChannelView>& busChunk = chunkBuses[index].Channels;
     busChunk.clear();
-    for (const process::ChannelView& channel : (*busViews)[index].Channels) {
-      appendChunkPart(channel, start, end, chunk, &busChunk);
-    }
+    appendChunkParts((*busViews)[index].Channels, start, end, chunk, &busChunk);
   }
 }
 
