@@ -261,6 +261,43 @@ TEST(PixelKernels, PlainBlendOverRunsOfEqualPixels) {
   }
 }
 
+// Opaque destinations (the common case under stacked translucent fills) in blocks of full,
+// empty and mixed cover, and translucent destinations in blocks of full cover: the lerp of
+// opaque pixels and the full-cover shortcuts give the generic bytes.
+TEST(PixelKernels, PlainBlendOverOpaqueAndFullyCoveredBlocks) {
+  const std::vector<const KernelTable*> tables = vectorTables();
+  if (tables.empty()) GTEST_SKIP() << "no vector tier on this processor";
+  struct Case {
+    const char* name;
+    bool opaqueDst;
+  };
+  for (const Case& c : {Case{"opaque destination", true}, Case{"translucent destination", false}}) {
+    for (int trial = 0; trial < 200; ++trial) {
+      SCOPED_TRACE(c.name);
+      Random r(static_cast<uint32_t>(trial) * 31u + 5);
+      const int n = 1 + r.Below(200);
+      std::vector<uint8_t> base = r.Bytes(static_cast<size_t>(n) * 4, false);
+      std::vector<uint8_t> covers(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        if (c.opaqueDst) base[4 * static_cast<size_t>(i) + 3] = 255;
+        // Blocks of eight covers: all full, all empty, or mixed.
+        const int kind = (i / 8 + trial) % 3;
+        covers[static_cast<size_t>(i)] = kind == 0 ? 255 : kind == 1 ? 0 : r.Biased();
+      }
+      const uint8_t cr = r.Byte(), cg = r.Byte(), cb = r.Byte();
+      for (uint8_t ca : {uint8_t{255}, r.Byte(), uint8_t{1}}) {
+        std::vector<uint8_t> want = base;
+        GenericKernels().blendSolidHspanPlainRGBA(want.data(), covers.data(), n, cr, cg, cb, ca);
+        for (const KernelTable* table : tables) {
+          std::vector<uint8_t> got = base;
+          table->blendSolidHspanPlainRGBA(got.data(), covers.data(), n, cr, cg, cb, ca);
+          ASSERT_EQ(got, want) << table->name << ", trial " << trial << ", alpha " << int(ca);
+        }
+      }
+    }
+  }
+}
+
 // Image runs: mostly opaque colours at full cover, so that whole blocks are copied, with
 // translucent colours and partial covers between them.
 TEST(PixelKernels, ColourRunsOfMostlyOpaqueSources) {

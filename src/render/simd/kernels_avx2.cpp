@@ -109,21 +109,34 @@ ORVANE_AVX2 inline __m128i pack4(__m256i v) {
   return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
 }
 
+// Whether all eight pixels of d have alpha 255.
+ORVANE_AVX2 ORVANE_INLINE bool opaque8(__m256i d) {
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  return _mm256_movemask_ps(_mm256_castsi256_ps(
+             _mm256_cmpeq_epi32(_mm256_and_si256(d, alphaBits), alphaBits))) == 0xFF;
+}
+
+// The lerp of opaque pixels toward q, for eight pixels at once. Each 128-bit lane is widened in
+// place: lo holds pixels 0, 1 | 4, 5 and hi pixels 2, 3 | 6, 7 in 16-bit lanes, so the pack at
+// the end restores the order without a permute. ia = 255 - alpha and qa = q x alpha + 128 in the
+// same layout give round((p (255 - alpha) + q alpha) / 255), which is Lerp(p, q, alpha) (no
+// quotient by 255 is a half) and keeps the alpha at 255 and pixels whose alpha is 0.
+ORVANE_AVX2 ORVANE_INLINE __m256i lerpOpaque8(__m256i d, __m256i iaLo, __m256i qaLo, __m256i iaHi,
+                                              __m256i qaHi) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), iaLo), qaLo);
+  __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), iaHi), qaHi);
+  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+  return _mm256_packus_epi16(lo, hi);
+}
+
 // Eight pixels d blended toward q with the per-channel alphas a0 (pixels 0-3) and a1 (pixels
-// 4-7); pixels whose alpha is 0 come out as the blend gives them, not kept.
-ORVANE_AVX2 ORVANE_INLINE __m256i blendPlainSpread8(__m256i d, __m256i q, __m256i a0, __m256i a1) {
+// 4-7), where not every pixel is opaque; pixels whose alpha is 0 come out as the blend gives
+// them, not kept.
+ORVANE_AVX2 ORVANE_INLINE __m256i blendPlainGeneral8(__m256i d, __m256i q, __m256i a0, __m256i a1) {
   const __m128i d0 = _mm256_castsi256_si128(d);
   const __m128i d1 = _mm256_extracti128_si256(d, 1);
-
-  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  if (_mm256_movemask_ps(_mm256_castsi256_ps(
-          _mm256_cmpeq_epi32(_mm256_and_si256(d, alphaBits), alphaBits))) == 0xFF) {
-    // Opaque pixels: premultiplying and demultiplying change nothing, the alpha stays 255,
-    // and alpha 0 lerps to the pixel itself.
-    return _mm256_set_m128i(pack4(lerp16x16(_mm256_cvtepu8_epi16(d1), q, a1)),
-                            pack4(lerp16x16(_mm256_cvtepu8_epi16(d0), q, a0)));
-  }
-
   const __m256i b0 = premultiplyLerp4(d0, q, a0);
   const __m256i b1 = premultiplyLerp4(d1, q, a1);
   // 255 / A for the eight blended alphas with one division; the vector holds them in the order
@@ -140,19 +153,70 @@ ORVANE_AVX2 ORVANE_INLINE __m256i blendPlainSpread8(__m256i d, __m256i q, __m256
   return _mm256_set_m128i(out1, out0);
 }
 
+// What a run of one colour needs for every block: the colour in 16-bit lanes (alpha lane 255),
+// its alpha, the opaque pixel, and ia / qa of lerpOpaque8 for full cover.
+struct PlainColour {
+  __m256i q;
+  __m128i av;
+  __m256i fill;
+  __m256i ia;
+  __m256i qa;
+  bool opaque;
+};
+
+ORVANE_AVX2 ORVANE_INLINE PlainColour plainColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  PlainColour k;
+  k.q = _mm256_setr_epi16(r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255);
+  k.av = _mm_set1_epi16(a);
+  const uint8_t px[4] = {r, g, b, 255};
+  int32_t word;
+  std::memcpy(&word, px, 4);
+  k.fill = _mm256_set1_epi32(word);
+  const __m256i alpha = _mm256_set1_epi16(a);
+  k.ia = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+  k.qa = _mm256_add_epi16(_mm256_mullo_epi16(k.q, alpha), _mm256_set1_epi16(128));
+  k.opaque = a == 255;
+  return k;
+}
+
 // Eight pixels d blended with the covers c8 (one byte each, pixel 0 lowest).
-ORVANE_AVX2 ORVANE_INLINE __m256i blendPlain8(__m256i d, uint64_t c8, __m256i q, __m128i av,
-                                              bool opaque, __m256i fill) {
+ORVANE_AVX2 ORVANE_INLINE __m256i blendPlain8(__m256i d, uint64_t c8, const PlainColour& k) {
   if (c8 == 0) return d;
-  if (c8 == ~uint64_t{0} && opaque) return fill;
-  const __m128i alpha = mul16x8(_mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(c8))), av);
+  const bool full = c8 == ~uint64_t{0};
+  if (full && k.opaque) return k.fill;
+  const bool dstOpaque = opaque8(d);
+  if (full) {
+    if (dstOpaque) return lerpOpaque8(d, k.ia, k.qa, k.ia, k.qa);
+    // Alpha a != 0 everywhere: no pixel is kept.
+    const __m256i a = _mm256_set_m128i(k.av, k.av);
+    return blendPlainGeneral8(d, k.q, a, a);
+  }
+  const __m128i alpha =
+      mul16x8(_mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(c8))), k.av);
+  if (dstOpaque) {
+    // Each pixel's alpha over its four channels in the layout of lerpOpaque8.
+    const __m256i bytes = _mm256_broadcastq_epi64(_mm_packus_epi16(alpha, alpha));
+    const int8_t z = -128;
+    const __m256i spreadLo = _mm256_shuffle_epi8(
+        bytes, _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z, 4, z, 4, z, 4, z, 4,
+                                z, 5, z, 5, z, 5, z, 5, z));
+    const __m256i spreadHi = _mm256_shuffle_epi8(
+        bytes, _mm256_setr_epi8(2, z, 2, z, 2, z, 2, z, 3, z, 3, z, 3, z, 3, z, 6, z, 6, z, 6, z, 6,
+                                z, 7, z, 7, z, 7, z, 7, z));
+    const __m256i full255 = _mm256_set1_epi16(255);
+    const __m256i round = _mm256_set1_epi16(128);
+    return lerpOpaque8(d, _mm256_sub_epi16(full255, spreadLo),
+                       _mm256_add_epi16(_mm256_mullo_epi16(k.q, spreadLo), round),
+                       _mm256_sub_epi16(full255, spreadHi),
+                       _mm256_add_epi16(_mm256_mullo_epi16(k.q, spreadHi), round));
+  }
   const __m256i a0 = spread4(_mm_unpacklo_epi16(alpha, alpha));
   const __m256i a1 = spread4(_mm_unpackhi_epi16(alpha, alpha));
   // Pixels whose alpha is 0 keep their bytes.
   const __m128i none = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
   const __m256i keep =
       _mm256_set_m128i(_mm_unpackhi_epi16(none, none), _mm_unpacklo_epi16(none, none));
-  return _mm256_blendv_epi8(blendPlainSpread8(d, q, a0, a1), d, keep);
+  return _mm256_blendv_epi8(blendPlainGeneral8(d, k.q, a0, a1), d, keep);
 }
 
 // The last block whose eight pixels were one and the same, with its covers and its result:
@@ -173,12 +237,8 @@ ORVANE_AVX2 ORVANE_INLINE bool uniform8(__m256i d, uint32_t p0) {
 ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, uint8_t r,
                                 uint8_t g, uint8_t b, uint8_t a) {
   if (a == 0) return;
-  const __m256i q = _mm256_setr_epi16(r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255);
-  const __m128i av = _mm_set1_epi16(a);
-  const uint8_t px[4] = {r, g, b, 255};
-  int32_t word;
-  std::memcpy(&word, px, 4);
-  const __m256i fill = _mm256_set1_epi32(word);
+  const PlainColour k = plainColour(r, g, b, a);
+  const __m256i fill = k.fill;
   const __m256i full = _mm256_set1_epi8(-1);
   UniformMemo memo;
   int i = 0;
@@ -215,7 +275,7 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
       i += 8;
       continue;
     }
-    const __m256i out = blendPlain8(d, c8, q, av, a == 255, fill);
+    const __m256i out = blendPlain8(d, c8, k);
     if (uniform) memo = UniformMemo{true, c8, p0, out};
     _mm256_storeu_si256(p, out);
     i += 8;
@@ -230,8 +290,7 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
     const __m256i mask =
         _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     auto* p = reinterpret_cast<int*>(dst + 4 * i);
-    _mm256_maskstore_epi32(p, mask,
-                           blendPlain8(_mm256_maskload_epi32(p, mask), c8, q, av, a == 255, fill));
+    _mm256_maskstore_epi32(p, mask, blendPlain8(_mm256_maskload_epi32(p, mask), c8, k));
   }
 }
 
@@ -245,8 +304,9 @@ ORVANE_AVX2 void blendHlinePlainAvx2(uint8_t* dst, uint8_t r, uint8_t g, uint8_t
   }
   const unsigned alpha = Multiply(a, cover);
   if (alpha == 0) return;
-  const __m256i q = _mm256_setr_epi16(r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255);
-  const __m256i av = _mm256_set1_epi16(static_cast<int16_t>(alpha));
+  // Full cover of a colour with alpha Multiply(a, cover).
+  const PlainColour k = plainColour(r, g, b, static_cast<uint8_t>(alpha));
+  constexpr uint64_t kFull = ~uint64_t{0};
   UniformMemo memo;
   int i = 0;
   for (; i + 8 <= count; i += 8) {
@@ -258,7 +318,7 @@ ORVANE_AVX2 void blendHlinePlainAvx2(uint8_t* dst, uint8_t r, uint8_t g, uint8_t
       _mm256_storeu_si256(p, memo.out);
       continue;
     }
-    const __m256i out = blendPlainSpread8(d, q, av, av);
+    const __m256i out = blendPlain8(d, kFull, k);
     if (uniform) memo = UniformMemo{true, 0, p0, out};
     _mm256_storeu_si256(p, out);
   }
@@ -266,7 +326,7 @@ ORVANE_AVX2 void blendHlinePlainAvx2(uint8_t* dst, uint8_t r, uint8_t g, uint8_t
     const __m256i mask =
         _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     auto* p = reinterpret_cast<int*>(dst + 4 * i);
-    _mm256_maskstore_epi32(p, mask, blendPlainSpread8(_mm256_maskload_epi32(p, mask), q, av, av));
+    _mm256_maskstore_epi32(p, mask, blendPlain8(_mm256_maskload_epi32(p, mask), kFull, k));
   }
 }
 
