@@ -14,6 +14,7 @@
 #include "bridge/component.h"
 #include "bridge/component_wrapper.h"
 #include "bridge/instance_table.h"
+#include "recording_handler.h"
 #include "runtime/bus/builder.h"
 #include "runtime/param/builder.h"
 #include "runtime/param/registry.h"
@@ -21,6 +22,7 @@
 #include "runtime/plugin/capabilities.h"
 #include "runtime/plugin/class_registry.h"
 #include "runtime/plugin/factory_programs.h"
+#include "test_plugin.h"
 #include "vst3/vst3.h"
 
 namespace orvane::bridge {
@@ -117,18 +119,7 @@ class MappingProcessor final : public plugin::BaseProcessor, public plugin::MIDI
   }
 };
 
-template <class P>
-class TestPlugin final : public plugin::Plugin {
- public:
-  explicit TestPlugin(std::string id) : id_(std::move(id)) {}
-  plugin::Info GetInfo() const override { return {.ID = id_, .Name = id_}; }
-  std::unique_ptr<plugin::Processor> CreateProcessor() const override {
-    return std::make_unique<P>();
-  }
-
- private:
-  std::string id_;
-};
+using testsupport::TestPlugin;
 
 std::string uidOf(const char* id) {
   const plugin::ClassUID uid = plugin::generateDeterministicUID(id);
@@ -233,44 +224,11 @@ TEST_F(BridgeInstanceTest, TerminateIsRetriedUntilItSucceedsAndFailuresAreLogged
   EXPECT_EQ(journal.destroyed, 2) << "the instance is gone anyway";
 }
 
-struct RecordingHandler {
-  IComponentHandler face;
-  int refs = 1;
-  std::vector<std::string> calls{};
-};
-RecordingHandler* recorder(IComponentHandler* self) {
-  return reinterpret_cast<RecordingHandler*>(self);
-}
-const IComponentHandlerVtbl kRecordingVtbl = {
-    [](IComponentHandler*, const char*, void** obj) -> tresult {
-      *obj = nullptr;
-      return kNoInterface;
-    },
-    [](IComponentHandler* self) -> uint32 { return ++recorder(self)->refs; },
-    [](IComponentHandler* self) -> uint32 { return --recorder(self)->refs; },
-    [](IComponentHandler* self, ParamID id) -> tresult {
-      recorder(self)->calls.push_back("begin " + std::to_string(id));
-      return kResultOk;
-    },
-    [](IComponentHandler* self, ParamID id, ParamValue value) -> tresult {
-      recorder(self)->calls.push_back("perform " + std::to_string(id) + " " +
-                                      std::to_string(value));
-      return kResultOk;
-    },
-    [](IComponentHandler* self, ParamID id) -> tresult {
-      recorder(self)->calls.push_back("end " + std::to_string(id));
-      return kResultOk;
-    },
-    [](IComponentHandler* self, int32 flags) -> tresult {
-      recorder(self)->calls.push_back("restart " + std::to_string(flags));
-      return kResultOk;
-    },
-};
-
 TEST_F(BridgeInstanceTest, LatencyChangesReachTheHostThroughItsHandler) {
   Component* object = create("test.watching");
   IEditController* edit = controller(object);
-  RecordingHandler a{{&kRecordingVtbl}}, b{{&kRecordingVtbl}};
+  testsupport::RecordingHandler a = testsupport::MakeRecordingHandler();
+  testsupport::RecordingHandler b = testsupport::MakeRecordingHandler();
   ASSERT_TRUE(journal.latencyNotifier);
   journal.latencyNotifier();  // no handler yet: dropped
   EXPECT_EQ(edit->lpVtbl->setComponentHandler(edit, &a.face), kResultOk);

@@ -9,6 +9,7 @@
 
 #include "base/error_code.h"
 #include "bridge/memory_stream.h"
+#include "recording_handler.h"
 #include "view_fixture.h"
 
 namespace orvane::bridge::viewtest {
@@ -17,70 +18,10 @@ namespace {
 using ::testing::ElementsAre;
 using namespace vst3;
 
-// A host's component handler that records its calls; with `second` it also offers
-// IComponentHandler2, whose setDirty answers `dirtyResult`.
-struct RecordingHandler {
-  IComponentHandler face;
-  IComponentHandler2 second;
-  bool offersSecond = false;
-  tresult dirtyResult = kResultOk;
-  int refs = 1;
-  std::vector<std::string> calls{};
-};
-RecordingHandler* recorder(IComponentHandler* self) {
-  return reinterpret_cast<RecordingHandler*>(self);
-}
-RecordingHandler* recorder(IComponentHandler2* self) {
-  return reinterpret_cast<RecordingHandler*>(reinterpret_cast<char*>(self) -
-                                             offsetof(RecordingHandler, second));
-}
-const IComponentHandlerVtbl kHandlerVtbl = {
-    [](IComponentHandler* self, const TUID iid, void** obj) -> tresult {
-      *obj = nullptr;
-      RecordingHandler* handler = recorder(self);
-      if (!handler->offersSecond || !IidEqual(iid, kIID_IComponentHandler2)) return kNoInterface;
-      ++handler->refs;
-      *obj = &handler->second;
-      return kResultOk;
-    },
-    [](IComponentHandler* self) -> uint32 { return ++recorder(self)->refs; },
-    [](IComponentHandler* self) -> uint32 { return --recorder(self)->refs; },
-    [](IComponentHandler* self, ParamID id) -> tresult {
-      recorder(self)->calls.push_back("begin " + std::to_string(id));
-      return kResultOk;
-    },
-    [](IComponentHandler* self, ParamID id, ParamValue value) -> tresult {
-      recorder(self)->calls.push_back("perform " + std::to_string(id) + " " +
-                                      base::FormatFloat(value));
-      return kResultOk;
-    },
-    [](IComponentHandler* self, ParamID id) -> tresult {
-      recorder(self)->calls.push_back("end " + std::to_string(id));
-      return kResultOk;
-    },
-    [](IComponentHandler* self, int32 flags) -> tresult {
-      recorder(self)->calls.push_back("restart " + std::to_string(flags));
-      return kResultOk;
-    },
-};
-const IComponentHandler2Vtbl kHandler2Vtbl = {
-    [](IComponentHandler2*, const TUID, void** obj) -> tresult {
-      *obj = nullptr;
-      return kNoInterface;
-    },
-    [](IComponentHandler2* self) -> uint32 { return ++recorder(self)->refs; },
-    [](IComponentHandler2* self) -> uint32 { return --recorder(self)->refs; },
-    [](IComponentHandler2* self, TBool state) -> tresult {
-      recorder(self)->calls.push_back("setDirty " + std::to_string(state));
-      return recorder(self)->dirtyResult;
-    },
-    nullptr,
-    nullptr,
-    nullptr,
-};
+using testsupport::RecordingHandler;
 
 RecordingHandler makeHandler(bool offersSecond = false, tresult dirtyResult = kResultOk) {
-  return RecordingHandler{{&kHandlerVtbl}, {&kHandler2Vtbl}, offersSecond, dirtyResult};
+  return testsupport::MakeRecordingHandler(offersSecond, dirtyResult);
 }
 
 class ViewEditingTest : public ViewTest {

@@ -10,6 +10,7 @@
 #include "runtime/plugin/base_processor.h"
 #include "runtime/plugin/capabilities.h"
 #include "runtime/plugin/class_registry.h"
+#include "test_plugin.h"
 
 namespace orvane::bridge::viewtest {
 
@@ -124,18 +125,7 @@ class StateProcessor final : public EditorProcessor<RecordingEditor>,
   }
 };
 
-template <class P>
-class TestPlugin final : public plugin::Plugin {
- public:
-  explicit TestPlugin(std::string id) : id_(std::move(id)) {}
-  plugin::Info GetInfo() const override { return {.ID = id_, .Name = id_}; }
-  std::unique_ptr<plugin::Processor> CreateProcessor() const override {
-    return std::make_unique<P>();
-  }
-
- private:
-  std::string id_;
-};
+using testsupport::TestPlugin;
 
 }  // namespace
 
