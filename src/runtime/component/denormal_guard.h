@@ -20,23 +20,25 @@ inline constexpr uint32_t kDenormalsAreZeroBit = 0x0040;
 
 class denormalGuard {
  public:
+  // Writing MXCSR stalls the floating-point pipeline, so a host that keeps both bits set itself
+  // (many do) pays nothing for the guard.
   denormalGuard() {
 #ifdef ORVANE_HAS_MXCSR
     saved_ = _mm_getcsr();
-    _mm_setcsr(saved_ | kFlushToZeroBit | kDenormalsAreZeroBit);
+    if ((saved_ & kBits) != kBits) _mm_setcsr(saved_ | kBits);
 #endif
   }
   // Restores only the two bits, so status flags raised meanwhile stay visible.
   ~denormalGuard() {
 #ifdef ORVANE_HAS_MXCSR
-    constexpr uint32_t bits = kFlushToZeroBit | kDenormalsAreZeroBit;
-    _mm_setcsr((_mm_getcsr() & ~bits) | (saved_ & bits));
+    if ((saved_ & kBits) != kBits) _mm_setcsr((_mm_getcsr() & ~kBits) | (saved_ & kBits));
 #endif
   }
   denormalGuard(const denormalGuard&) = delete;
   denormalGuard& operator=(const denormalGuard&) = delete;
 
  private:
+  static constexpr uint32_t kBits = kFlushToZeroBit | kDenormalsAreZeroBit;
   [[maybe_unused]] uint32_t saved_ = 0;
 };
 
