@@ -1,7 +1,7 @@
 // Flush-to-zero and denormals-are-zero for the audio thread. Subnormal floats make x86 arithmetic
 // many times slower (a decaying signal near silence can cost a whole block's budget), so for the
-// duration of a process call the guard sets both MXCSR bits and afterwards puts the host's own
-// setting of the two bits back. MXCSR is per thread; reading and writing it is no system call.
+// duration of a process call the guard sets both MXCSR bits and afterwards gives the host its
+// register back as it was. MXCSR is per thread; reading and writing it is no system call.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +28,11 @@ class denormalGuard {
     if ((saved_ & kBits) != kBits) _mm_setcsr(saved_ | kBits);
 #endif
   }
-  // Restores only the two bits, so status flags raised meanwhile stay visible.
+  // Puts back the host's register whole: its two bits, and its status flags as they were (the
+  // flags that the block's arithmetic raised are the plug-in's own business).
   ~denormalGuard() {
 #ifdef ORVANE_HAS_MXCSR
-    if ((saved_ & kBits) != kBits) _mm_setcsr((_mm_getcsr() & ~kBits) | (saved_ & kBits));
+    if ((saved_ & kBits) != kBits) _mm_setcsr(saved_);
 #endif
   }
   denormalGuard(const denormalGuard&) = delete;
