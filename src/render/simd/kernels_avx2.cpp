@@ -4,6 +4,7 @@
 // flags; the table is only chosen on processors with AVX2. Arithmetic as in the SSE4.1 tier.
 #include <immintrin.h>
 
+#include <array>
 #include <cstring>
 
 #include "render/simd/kernel_table.h"
@@ -69,46 +70,6 @@ ORVANE_AVX2 void blendSolidStraight(uint8_t* dst, const uint8_t* covers, int cou
   for (; i < count; ++i) portable::BlendSolidPixel(dst + 4 * i, covers[i], r, g, b, a, false);
 }
 
-// Each of four per-pixel 16-bit values over its pixel's four channels.
-ORVANE_AVX2 inline __m256i spread4(__m128i x) {
-  return _mm256_set_m128i(_mm_unpackhi_epi32(x, x), _mm_unpacklo_epi32(x, x));
-}
-
-// floor(c x 255 / A) for two pixels in 32-bit lanes, given 255 / A over each pixel's lanes.
-// With both roundings the product is within 2^-23 relative of the quotient, under 3.1e-5 for
-// results up to 255; adding 1/512 lifts exact quotients clear of truncation, while a quotient
-// that is not whole lies at least 1/A >= 1/255 below the next integer and stays below it.
-// Results above 255 saturate later.
-ORVANE_AVX2 inline __m256i demultiplyPair(__m256i px, __m256 reciprocal) {
-  const __m256 v = _mm256_mul_ps(_mm256_cvtepi32_ps(px), reciprocal);
-  return _mm256_cvttps_epi32(_mm256_add_ps(v, _mm256_set1_ps(1.0f / 512)));
-}
-
-// Four pixels in 16-bit lanes: colours demultiplied, alphas kept; lo and hi give 255 / A of
-// pixels 0-1 and 2-3.
-ORVANE_AVX2 inline __m128i demultiply4(__m256i v, __m256 lo, __m256 hi) {
-  const __m256i p01 = demultiplyPair(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)), lo);
-  const __m256i p23 = demultiplyPair(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)), hi);
-  // The pack interleaves the 128-bit lanes (0, 2, 1, 3); the permute restores pixel order.
-  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(p01, p23), 0xD8);
-  const __m256i out = _mm256_blend_epi16(packed, v, 0x88);
-  return _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
-}
-
-// The pixels premultiplied by their alphas (the alpha lanes multiplied by 255 stay), then
-// lerped toward q: four pixels in 16-bit lanes.
-ORVANE_AVX2 inline __m256i premultiplyLerp4(__m128i d, __m256i q, __m256i alpha) {
-  const __m128i da32 = _mm_srli_epi32(d, 24);
-  const __m128i da = _mm_packus_epi32(da32, da32);
-  const __m256i daSpread =
-      _mm256_blend_epi16(spread4(_mm_unpacklo_epi16(da, da)), _mm256_set1_epi16(255), 0x88);
-  return lerp16x16(mul16x16(_mm256_cvtepu8_epi16(d), daSpread), q, alpha);
-}
-
-ORVANE_AVX2 inline __m128i pack4(__m256i v) {
-  return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-}
-
 // Whether all eight pixels of d have alpha 255.
 ORVANE_AVX2 ORVANE_INLINE bool opaque8(__m256i d) {
   const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
@@ -116,47 +77,93 @@ ORVANE_AVX2 ORVANE_INLINE bool opaque8(__m256i d) {
              _mm256_cmpeq_epi32(_mm256_and_si256(d, alphaBits), alphaBits))) == 0xFF;
 }
 
-// The lerp of opaque pixels toward q, for eight pixels at once. Each 128-bit lane is widened in
-// place: lo holds pixels 0, 1 | 4, 5 and hi pixels 2, 3 | 6, 7 in 16-bit lanes, so the pack at
-// the end restores the order without a permute. ia = 255 - alpha and qa = q x alpha + 128 in the
-// same layout give round((p (255 - alpha) + q alpha) / 255), which is Lerp(p, q, alpha) (no
-// quotient by 255 is a half) and keeps the alpha at 255 and pixels whose alpha is 0.
+// Eight pixels are worked on in 16-bit lanes widened within each 128-bit lane: lo holds pixels
+// 0, 1 | 4, 5 and hi pixels 2, 3 | 6, 7, so the pack at the end restores the order without a
+// permute. A colour is lerped toward q with ia = 255 - alpha and qa = q x alpha + 128 in the
+// same layout: round((p (255 - alpha) + q alpha) / 255) is Lerp(p, q, alpha), as no quotient by
+// 255 is a half, and the sums stay below 2^16.
+ORVANE_AVX2 ORVANE_INLINE __m256i lerpWeighted(__m256i p, __m256i ia, __m256i qa) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(p, ia), qa);
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Multiply (a x b / 255, rounded) in 16-bit lanes.
+ORVANE_AVX2 ORVANE_INLINE __m256i mul255(__m256i a, __m256i b) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Opaque pixels: premultiplying and demultiplying change nothing and the alpha stays 255, so
+// the blend is the lerp alone (alpha 0 keeps the pixel).
 ORVANE_AVX2 ORVANE_INLINE __m256i lerpOpaque8(__m256i d, __m256i iaLo, __m256i qaLo, __m256i iaHi,
                                               __m256i qaHi) {
   const __m256i zero = _mm256_setzero_si256();
-  __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), iaLo), qaLo);
-  __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), iaHi), qaHi);
-  lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-  hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-  return _mm256_packus_epi16(lo, hi);
+  return _mm256_packus_epi16(lerpWeighted(_mm256_unpacklo_epi8(d, zero), iaLo, qaLo),
+                             lerpWeighted(_mm256_unpackhi_epi8(d, zero), iaHi, qaHi));
 }
 
-// Eight pixels d blended toward q with the per-channel alphas a0 (pixels 0-3) and a1 (pixels
-// 4-7), where not every pixel is opaque; pixels whose alpha is 0 come out as the blend gives
-// them, not kept.
-ORVANE_AVX2 ORVANE_INLINE __m256i blendPlainGeneral8(__m256i d, __m256i q, __m256i a0, __m256i a1) {
-  const __m128i d0 = _mm256_castsi256_si128(d);
-  const __m128i d1 = _mm256_extracti128_si256(d, 1);
-  const __m256i b0 = premultiplyLerp4(d0, q, a0);
-  const __m256i b1 = premultiplyLerp4(d1, q, a1);
-  // 255 / A for the eight blended alphas with one division; the vector holds them in the order
-  // A0 A4 A1 A5 | A2 A6 A3 A7.
-  const __m256i alphas =
-      _mm256_or_si256(_mm256_srli_epi64(b0, 48), _mm256_slli_epi64(_mm256_srli_epi64(b1, 48), 32));
-  const __m256 rcp = _mm256_div_ps(_mm256_set1_ps(255.0f), _mm256_cvtepi32_ps(alphas));
-  const __m128i out0 =
-      demultiply4(b0, _mm256_permutevar8x32_ps(rcp, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2)),
-                  _mm256_permutevar8x32_ps(rcp, _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6)));
-  const __m128i out1 =
-      demultiply4(b1, _mm256_permutevar8x32_ps(rcp, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3)),
-                  _mm256_permutevar8x32_ps(rcp, _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7)));
-  return _mm256_set_m128i(out1, out0);
+// For A = 1 ... 255, 255 x 2^16 / A rounded up (0 for A = 0). With hi and lo its upper and lower
+// 16 bits, v x hi + (v x lo >> 16) == floor(v x 2^16 x 255 / A / 2^16) == floor(255 v / A) for
+// every v <= A (the error v / 2^16 stays below the 1/A a quotient needs to reach the next
+// integer): the plain blender's demultiply with two 16-bit multiplies and no division. A
+// blended colour never exceeds the blended alpha, as both are lerps of a premultiplied colour
+// <= the pixel's alpha and of the colour <= 255 toward 255.
+constexpr std::array<uint32_t, 256> kDemultiplyWords = [] {
+  std::array<uint32_t, 256> t{};
+  for (uint32_t a = 1; a < 256; ++a) t[a] = (255u * 65536u + a - 1) / a;
+  return t;
+}();
+
+// Eight pixels d, not all opaque, blended with the weights of lerpWeighted: premultiplied by
+// their alphas, lerped, demultiplied by the blended alphas. Pixels whose alpha is 0 come out
+// as the blend gives them, not kept.
+ORVANE_AVX2 ORVANE_INLINE __m256i blendPlainGeneral8(__m256i d, __m256i iaLo, __m256i qaLo,
+                                                     __m256i iaHi, __m256i qaHi) {
+  const __m256i zero = _mm256_setzero_si256();
+  const int8_t z = -128;
+  // Each pixel's alpha over its colour lanes and 255 in its alpha lane, which thus keeps the
+  // alpha through the premultiply.
+  const __m256i alphaLanes =
+      _mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
+  const __m256i daLo = _mm256_or_si256(
+      _mm256_shuffle_epi8(d, _mm256_setr_epi8(3, z, 3, z, 3, z, z, z, 7, z, 7, z, 7, z, z, z, 3, z,
+                                              3, z, 3, z, z, z, 7, z, 7, z, 7, z, z, z)),
+      alphaLanes);
+  const __m256i daHi =
+      _mm256_or_si256(_mm256_shuffle_epi8(d, _mm256_setr_epi8(11, z, 11, z, 11, z, z, z, 15, z, 15,
+                                                              z, 15, z, z, z, 11, z, 11, z, 11, z,
+                                                              z, z, 15, z, 15, z, 15, z, z, z)),
+                      alphaLanes);
+  const __m256i lo = lerpWeighted(mul255(_mm256_unpacklo_epi8(d, zero), daLo), iaLo, qaLo);
+  const __m256i hi = lerpWeighted(mul255(_mm256_unpackhi_epi8(d, zero), daHi), iaHi, qaHi);
+  // The demultiply words of the eight blended alphas, spread over their pixels' lanes.
+  const __m256i words =
+      _mm256_i32gather_epi32(reinterpret_cast<const int*>(kDemultiplyWords.data()),
+                             _mm256_srli_epi32(_mm256_packus_epi16(lo, hi), 24), 4);
+  const __m256i wLoLo =
+      _mm256_shuffle_epi8(words, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0,
+                                                  1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+  const __m256i wHiLo =
+      _mm256_shuffle_epi8(words, _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7, 2,
+                                                  3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7));
+  const __m256i wLoHi = _mm256_shuffle_epi8(
+      words, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
+                              9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+  const __m256i wHiHi = _mm256_shuffle_epi8(
+      words, _mm256_setr_epi8(10, 11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15, 14, 15, 14, 15, 10,
+                              11, 10, 11, 10, 11, 10, 11, 14, 15, 14, 15, 14, 15, 14, 15));
+  // The alpha lanes keep the blended alpha.
+  const __m256i outLo = _mm256_blend_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(lo, wHiLo), _mm256_mulhi_epu16(lo, wLoLo)), lo, 0x88);
+  const __m256i outHi = _mm256_blend_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(hi, wHiHi), _mm256_mulhi_epu16(hi, wLoHi)), hi, 0x88);
+  return _mm256_packus_epi16(outLo, outHi);
 }
 
-// What a run of one colour needs for every block: the colour in 16-bit lanes (alpha lane 255),
-// its alpha, the opaque pixel, and ia / qa of lerpOpaque8 for full cover.
+// What a run of one colour needs for every block: its alpha, the opaque pixel, and the weights
+// of lerpWeighted for full cover.
 struct PlainColour {
-  __m256i q;
+  __m256i q;  // r, g, b, 255 in 16-bit lanes
   __m128i av;
   __m256i fill;
   __m256i ia;
@@ -182,41 +189,34 @@ ORVANE_AVX2 ORVANE_INLINE PlainColour plainColour(uint8_t r, uint8_t g, uint8_t 
 // Eight pixels d blended with the covers c8 (one byte each, pixel 0 lowest).
 ORVANE_AVX2 ORVANE_INLINE __m256i blendPlain8(__m256i d, uint64_t c8, const PlainColour& k) {
   if (c8 == 0) return d;
-  const bool full = c8 == ~uint64_t{0};
-  if (full && k.opaque) return k.fill;
-  const bool dstOpaque = opaque8(d);
-  if (full) {
-    if (dstOpaque) return lerpOpaque8(d, k.ia, k.qa, k.ia, k.qa);
+  if (c8 == ~uint64_t{0}) {
+    if (k.opaque) return k.fill;
     // Alpha a != 0 everywhere: no pixel is kept.
-    const __m256i a = _mm256_set_m128i(k.av, k.av);
-    return blendPlainGeneral8(d, k.q, a, a);
+    return opaque8(d) ? lerpOpaque8(d, k.ia, k.qa, k.ia, k.qa)
+                      : blendPlainGeneral8(d, k.ia, k.qa, k.ia, k.qa);
   }
   const __m128i alpha =
       mul16x8(_mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(c8))), k.av);
-  if (dstOpaque) {
-    // Each pixel's alpha over its four channels in the layout of lerpOpaque8.
-    const __m256i bytes = _mm256_broadcastq_epi64(_mm_packus_epi16(alpha, alpha));
-    const int8_t z = -128;
-    const __m256i spreadLo = _mm256_shuffle_epi8(
-        bytes, _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z, 4, z, 4, z, 4, z, 4,
-                                z, 5, z, 5, z, 5, z, 5, z));
-    const __m256i spreadHi = _mm256_shuffle_epi8(
-        bytes, _mm256_setr_epi8(2, z, 2, z, 2, z, 2, z, 3, z, 3, z, 3, z, 3, z, 6, z, 6, z, 6, z, 6,
-                                z, 7, z, 7, z, 7, z, 7, z));
-    const __m256i full255 = _mm256_set1_epi16(255);
-    const __m256i round = _mm256_set1_epi16(128);
-    return lerpOpaque8(d, _mm256_sub_epi16(full255, spreadLo),
-                       _mm256_add_epi16(_mm256_mullo_epi16(k.q, spreadLo), round),
-                       _mm256_sub_epi16(full255, spreadHi),
-                       _mm256_add_epi16(_mm256_mullo_epi16(k.q, spreadHi), round));
-  }
-  const __m256i a0 = spread4(_mm_unpacklo_epi16(alpha, alpha));
-  const __m256i a1 = spread4(_mm_unpackhi_epi16(alpha, alpha));
+  const __m128i alphaBytes = _mm_packus_epi16(alpha, alpha);
+  // Each pixel's alpha over its four lanes in the lo and hi layouts.
+  const __m256i bytes = _mm256_broadcastq_epi64(alphaBytes);
+  const int8_t z = -128;
+  const __m256i spreadLo =
+      _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z, 4,
+                                                  z, 4, z, 4, z, 4, z, 5, z, 5, z, 5, z, 5, z));
+  const __m256i spreadHi =
+      _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(2, z, 2, z, 2, z, 2, z, 3, z, 3, z, 3, z, 3, z, 6,
+                                                  z, 6, z, 6, z, 6, z, 7, z, 7, z, 7, z, 7, z));
+  const __m256i full255 = _mm256_set1_epi16(255);
+  const __m256i round = _mm256_set1_epi16(128);
+  const __m256i iaLo = _mm256_sub_epi16(full255, spreadLo);
+  const __m256i qaLo = _mm256_add_epi16(_mm256_mullo_epi16(k.q, spreadLo), round);
+  const __m256i iaHi = _mm256_sub_epi16(full255, spreadHi);
+  const __m256i qaHi = _mm256_add_epi16(_mm256_mullo_epi16(k.q, spreadHi), round);
+  if (opaque8(d)) return lerpOpaque8(d, iaLo, qaLo, iaHi, qaHi);
   // Pixels whose alpha is 0 keep their bytes.
-  const __m128i none = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
-  const __m256i keep =
-      _mm256_set_m128i(_mm_unpackhi_epi16(none, none), _mm_unpacklo_epi16(none, none));
-  return _mm256_blendv_epi8(blendPlainGeneral8(d, k.q, a0, a1), d, keep);
+  const __m256i keep = _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(alphaBytes), _mm256_setzero_si256());
+  return _mm256_blendv_epi8(blendPlainGeneral8(d, iaLo, qaLo, iaHi, qaHi), d, keep);
 }
 
 // The last block whose eight pixels were one and the same, with its covers and its result:
