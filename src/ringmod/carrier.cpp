@@ -1,103 +1,26 @@
 #include "ringmod/carrier.h"
 
-#include <immintrin.h>
-
 #include <array>
 #include <cmath>
 #include <numbers>
 
+#include "ringmod/carrier_kernels.h"
+
 namespace orvane::ringmod {
 namespace {
+
+using carrierkernels::Point;
+using carrierkernels::Turned;
 
 constexpr double kTurn = 2 * std::numbers::pi;
 constexpr int kSpan = Carrier::kSpan;
 static_assert(kSpan == 32, "makeLanes builds the lanes by doubling up to thirty-two");
-static_assert(Carrier::kRun % kSpan == 0, "a run is made of whole spans");
 
 // The angle brought back into (-2 pi, 0] after it moved by any amount.
 double wrapAngle(double angle) {
   if (angle > -kTurn && angle <= 0) return angle;
   angle = std::fmod(angle, kTurn);  // exact; keeps the sign of `angle`
   return angle > 0 ? angle - kTurn : angle;
-}
-
-// A sine and cosine pair: an angle, or a turn by one.
-struct Point {
-  double sin;
-  double cos;
-};
-
-// `p` turned by `by`.
-inline Point turned(Point p, Point by) {
-  return Point{p.sin * by.cos + p.cos * by.sin, p.cos * by.cos - p.sin * by.sin};
-}
-
-// The sine and cosine `count` frames after `anchor`: the anchor turned by lane
-// `count`, or the anchor itself.
-inline Point after(const Carrier::Lanes& lanes, Point anchor, int count) {
-  if (count == 0) return anchor;
-  return turned(anchor, Point{lanes.sin[count], lanes.cos[count]});
-}
-
-// One span from its anchor: frame j is -(sin * cos_j + cos * sin_j).
-void spanPortable(const Carrier::Lanes& lanes, Point anchor, float* out) {
-  const float s = static_cast<float>(anchor.sin);
-  const float c = static_cast<float>(anchor.cos);
-  for (int j = 0; j < kSpan; ++j) out[j] = s * lanes.negCos[j] + c * lanes.negSin[j];
-}
-
-// Writes `count` carrier samples from the anchor `start`, span by span, and
-// returns the sine and cosine at frame `count`. The last span is written
-// whole; its frames past `count` are scratch.
-Point fillPortable(const Carrier::Lanes& lanes, Point start, float* out, int count) {
-  const Point stride{lanes.strideSin, lanes.strideCos};
-  const int full = count / kSpan;
-  const int rest = count % kSpan;
-  Point anchor = start;
-  for (int span = 0; span < full; ++span) {
-    spanPortable(lanes, anchor, out + span * kSpan);
-    anchor = turned(anchor, stride);
-  }
-  if (rest > 0) spanPortable(lanes, anchor, out + full * kSpan);
-  return after(lanes, anchor, rest);
-}
-
-#define ORVANE_AVX2_FMA __attribute__((target("avx2,fma")))
-
-// The same, eight frames to a vector.
-ORVANE_AVX2_FMA inline void spanAvx2(const Carrier::Lanes& lanes, Point anchor, float* out) {
-  const __m256 s = _mm256_set1_ps(static_cast<float>(anchor.sin));
-  const __m256 c = _mm256_set1_ps(static_cast<float>(anchor.cos));
-  for (int j = 0; j < kSpan; j += 8) {
-    const __m256 product = _mm256_mul_ps(c, _mm256_load_ps(lanes.negSin + j));
-    _mm256_storeu_ps(out + j, _mm256_fmadd_ps(s, _mm256_load_ps(lanes.negCos + j), product));
-  }
-}
-
-// The same with AVX2 and fused multiply-adds. Two anchors, a span apart, turn
-// side by side by two spans at a time, so the chain of dependent products is
-// half as long.
-ORVANE_AVX2_FMA Point fillAvx2(const Carrier::Lanes& lanes, Point start, float* out, int count) {
-  const Point stride{lanes.strideSin, lanes.strideCos};
-  const Point doubleStride{2 * stride.sin * stride.cos,
-                           stride.cos * stride.cos - stride.sin * stride.sin};
-  const int full = count / kSpan;
-  Point even = start;
-  Point odd = turned(start, stride);
-  int span = 0;
-  for (; span + 2 <= full; span += 2) {
-    spanAvx2(lanes, even, out + span * kSpan);
-    spanAvx2(lanes, odd, out + (span + 1) * kSpan);
-    even = turned(even, doubleStride);
-    odd = turned(odd, doubleStride);
-  }
-  if (span < full) {
-    spanAvx2(lanes, even, out + span * kSpan);
-    even = odd;
-  }
-  const int rest = count % kSpan;
-  if (rest > 0) spanAvx2(lanes, even, out + full * kSpan);
-  return after(lanes, even, rest);
 }
 
 // sin and cos of a step of at most kSeriesLimit radians by their Taylor
@@ -151,16 +74,8 @@ void turnLanes(Carrier::Lanes& lanes) {
   }
 }
 
-using FillFunction = Point (*)(const Carrier::Lanes&, Point, float*, int);
-
-FillFunction pickFill() {
-  __builtin_cpu_init();  // may run before the library's other initialisers
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return fillAvx2;
-  return fillPortable;
-}
-
 // Chosen once when the module loads; read-only afterwards.
-const FillFunction fill = pickFill();
+const carrierkernels::Kernel widest = carrierkernels::Widest();
 
 }  // namespace
 
@@ -197,6 +112,21 @@ void Carrier::makeLanes() {
 }
 
 void Carrier::Fill(float* out, int count) {
+  carrierkernels::Target target;
+  target.samples = out;
+  run(target, count);
+}
+
+void Carrier::Modulate(const float* const* in, float* const* out, int channels, int count) {
+  carrierkernels::Target target;
+  target.in = in;
+  target.out = out;
+  target.channels = channels;
+  run(target, count);
+}
+
+void Carrier::run(const carrierkernels::Target& target, int count) {
+  if (count <= 0) return;
   if (sinceExact_ >= kExactEvery) {
     sin_ = std::sin(angle_);
     cos_ = std::cos(angle_);
@@ -204,14 +134,17 @@ void Carrier::Fill(float* out, int count) {
   }
   Point end{sin_, cos_};
   if (count <= kShortFill && !lanesReady_) {
+    // Frame by frame from the turn of one frame, without making the lanes.
+    float carrier[kShortFill];
     const Point turn{turnSin_, turnCos_};
     for (int frame = 0; frame < count; ++frame) {
-      out[frame] = static_cast<float>(-end.sin);
-      end = turned(end, turn);
+      carrier[frame] = static_cast<float>(-end.sin);
+      end = Turned(end, turn);
     }
+    carrierkernels::Deliver(target, 0, carrier, count);
   } else {
     if (!lanesReady_) makeLanes();
-    end = (portable_ ? fillPortable : fill)(lanes_, end, out, count);
+    end = (portable_ ? carrierkernels::RunPortable : widest)(lanes_, end, count, target);
   }
   sin_ = end.sin;
   cos_ = end.cos;

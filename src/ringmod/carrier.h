@@ -15,21 +15,27 @@
 
 namespace orvane::ringmod {
 
+namespace carrierkernels {
+struct Target;
+}
+
 class Carrier {
  public:
-  // Frames of one run: the most that Fill writes at a time.
-  static constexpr int kRun = 256;
-  // Frames turned from one anchor; kRun is a multiple of it.
+  // Frames turned from one anchor.
   static constexpr int kSpan = 32;
 
   // Radians per frame. A non-finite step stops the carrier where it stands.
   void SetStep(double radiansPerFrame);
   double Step() const { return step_; }
 
-  // Audio thread: writes the next `count` carrier samples (0 < count <= kRun)
-  // to `out`, which has room for kRun samples (the tail of the last span is
-  // scratch), and advances by `count` frames.
+  // Audio thread: writes the next `count` carrier samples to `out` and
+  // advances by `count` frames.
   void Fill(float* out, int count);
+  // Audio thread: out[c][k] = in[c][k] times the next carrier sample for
+  // `channels` channels of `count` frames each (`in` and `out` may be the same
+  // buffers), and advances by `count` frames. The products are those of Fill
+  // and a plain multiply, without keeping the carrier anywhere.
+  void Modulate(const float* const* in, float* const* out, int channels, int count);
   // Audio thread: advances by `frames` frames without producing samples.
   void Advance(int64_t frames);
 
@@ -60,6 +66,8 @@ class Carrier {
 
   // Makes the lanes for step_.
   void makeLanes();
+  // Fill and Modulate: `count` frames to `target`.
+  void run(const carrierkernels::Target& target, int count);
 
   // The angle minus pi, in (-2 pi, 0]: the carrier is -sin(angle_), which is
   // -0.0 for the starting angle +0.0.

@@ -87,12 +87,31 @@ void Processor::ProcessAudio(process::Context& context) {
   }
 
   // The carrier turns once per frame even without channels to modulate.
-  for (int start = 0; start < frames; start += Carrier::kRun) {
-    const int count = std::min(Carrier::kRun, frames - start);
-    if (channels == 0) {
-      carrier_.Advance(count);
-      continue;
+  if (channels == 0) {
+    carrier_.Advance(frames);
+    return;
+  }
+
+  // Every channel as long as the block: the carrier goes straight into the products.
+  if (channels <= kDirectChannels) {
+    const float* in[kDirectChannels];
+    float* out[kDirectChannels];
+    bool whole = true;
+    for (size_t ch = 0; ch < channels; ++ch) {
+      in[ch] = context.Input[ch].data();
+      out[ch] = context.Output[ch].data();
+      whole = whole && framesIn(context.Input[ch], 0, frames) == frames &&
+              framesIn(context.Output[ch], 0, frames) == frames;
     }
+    if (whole) {
+      carrier_.Modulate(in, out, static_cast<int>(channels), frames);
+      return;
+    }
+  }
+
+  // Otherwise run by run through the carrier buffer.
+  for (int start = 0; start < frames; start += kRun) {
+    const int count = std::min(kRun, frames - start);
     carrier_.Fill(carrierSamples_, count);
     for (size_t ch = 0; ch < channels; ++ch) {
       const std::span<const float> in = context.Input[ch];

@@ -70,8 +70,12 @@ class Processor final : public plugin::BaseProcessor,
   // Audio thread only: the frequency and rate the carrier's step was made for.
   float carrierHz_ = 0;
   double carrierRate_ = 0;
+  // Channels that the carrier multiplies directly; more, or channels shorter
+  // than the block, go run by run through carrierSamples_.
+  static constexpr size_t kDirectChannels = 8;
+  static constexpr int kRun = 256;
   Carrier carrier_;
-  alignas(16) float carrierSamples_[Carrier::kRun] = {};
+  alignas(32) float carrierSamples_[kRun] = {};
 };
 
 // A new ring modulator for `channels` input and output channels.

@@ -48,7 +48,7 @@ TEST_P(CarrierTest, FollowsTheClosedForm) {
     double hertz = c.hertz;
     carrier.SetStep(stepFor(hertz));
     double theta = 0;
-    float out[Carrier::kRun];
+    float out[256];
     int64_t done = 0;
     double worst = 0;
     for (size_t run = 0; done < c.frames; ++run) {
@@ -71,7 +71,7 @@ TEST_P(CarrierTest, FollowsTheClosedForm) {
 TEST_P(CarrierTest, AdvanceKeepsThePhase) {
   Carrier carrier = Make();
   carrier.SetStep(stepFor(440));
-  float out[Carrier::kRun];
+  float out[256];
   carrier.Fill(out, 100);
   carrier.Advance(12'345);
   carrier.Fill(out, 50);
@@ -84,7 +84,7 @@ TEST_P(CarrierTest, AdvanceKeepsThePhase) {
 TEST_P(CarrierTest, StartsAtNegativeZero) {
   Carrier carrier = Make();
   carrier.SetStep(stepFor(10));
-  float out[Carrier::kRun];
+  float out[256];
   carrier.Fill(out, 3);
   EXPECT_EQ(out[0], 0.0f);
   EXPECT_TRUE(std::signbit(out[0]));
@@ -94,7 +94,7 @@ TEST_P(CarrierTest, StartsAtNegativeZero) {
 TEST_P(CarrierTest, NonFiniteStepStandsStill) {
   Carrier carrier = Make();
   carrier.SetStep(stepFor(1000));
-  float out[Carrier::kRun];
+  float out[256];
   carrier.Fill(out, 40);
   const float last = out[39];
   carrier.SetStep(std::nan(""));
@@ -103,6 +103,38 @@ TEST_P(CarrierTest, NonFiniteStepStandsStill) {
   const float next = static_cast<float>(-std::sin(-40 * stepFor(1000)));
   for (int i = 0; i < 20; ++i) EXPECT_NEAR(out[i], next, kTolerance) << i;
   EXPECT_NE(out[0], last);
+}
+
+// Modulate gives exactly the products of Fill and a plain multiply, for run
+// lengths around the span and vector widths, across step changes and in place.
+TEST_P(CarrierTest, ModulateIsFillTimesTheInput) {
+  constexpr int kChannels = 3;
+  Carrier filled = Make();
+  Carrier direct = Make();
+  std::vector<float> input(600);
+  for (size_t k = 0; k < input.size(); ++k) input[k] = static_cast<float>(std::sin(0.05 * k));
+  int run = 0;
+  for (int count : {1, 3, 4, 5, 8, 31, 32, 33, 64, 65, 100, 257, 600}) {
+    SCOPED_TRACE(count);
+    const double step = stepFor(run++ % 2 == 0 ? 440 : 997);
+    filled.SetStep(step);
+    direct.SetStep(step);
+    std::vector<float> carrier(static_cast<size_t>(count));
+    filled.Fill(carrier.data(), count);
+    std::vector<std::vector<float>> out(kChannels, std::vector<float>(input.size() + 1, 9.0f));
+    std::vector<float> inPlace(input);
+    const float* in[kChannels] = {input.data(), input.data(), inPlace.data()};
+    float* targets[kChannels] = {out[0].data(), out[1].data(), inPlace.data()};
+    direct.Modulate(in, targets, kChannels, count);
+    for (int ch = 0; ch < kChannels; ++ch) {
+      const float* got = targets[ch];
+      for (int k = 0; k < count; ++k) {
+        ASSERT_EQ(got[k], input[static_cast<size_t>(k)] * carrier[static_cast<size_t>(k)])
+            << "channel " << ch << ", frame " << k;
+      }
+    }
+    EXPECT_EQ(out[0][static_cast<size_t>(count)], 9.0f) << "nothing written past the frames";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, CarrierTest, ::testing::Values(false, true),
