@@ -8,7 +8,7 @@
 
 #include "base/fault.h"
 #include "ringmod/editor/ring_x11.h"
-#include "ringmod/modulate.h"
+#include "ringmod/multiply_by_carrier.h"
 #include "runtime/bus/builder.h"
 #include "runtime/param/builder.h"
 #include "runtime/param/float_text.h"
@@ -120,7 +120,8 @@ void Processor::ProcessAudio(process::Context& context) {
       // output frames without input are silent.
       const int outFrames = framesIn(out, start, count);
       const int inFrames = std::min(framesIn(in, start, count), outFrames);
-      if (inFrames > 0) Modulate(in.data() + start, out.data() + start, carrierSamples_, inFrames);
+      if (inFrames > 0)
+        MultiplyByCarrier(in.data() + start, out.data() + start, carrierSamples_, inFrames);
       if (outFrames > inFrames)
         std::fill_n(out.data() + start + inFrames, outFrames - inFrames, 0.0f);
     }

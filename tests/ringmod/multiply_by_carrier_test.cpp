@@ -1,6 +1,6 @@
 // The multiply against a frame-by-frame reference, with both kernels, for
 // lengths around the vector widths, apart and in place.
-#include "ringmod/modulate.h"
+#include "ringmod/multiply_by_carrier.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 namespace orvane::ringmod {
 namespace {
 
-TEST(Modulate, MatchesTheProductOfEveryFrame) {
+TEST(MultiplyByCarrier, MatchesTheProductOfEveryFrame) {
   using Kernel = void (*)(const float*, float*, const float*, int);
-  const std::pair<const char*, Kernel> kernels[] = {{"widest", Modulate},
-                                                    {"portable", ModulatePortable}};
+  const std::pair<const char*, Kernel> kernels[] = {{"widest", MultiplyByCarrier},
+                                                    {"portable", MultiplyByCarrierPortable}};
   for (const auto& [name, kernel] : kernels) {
     for (int count : {0, 1, 3, 4, 7, 8, 15, 16, 17, 24, 31, 33, 256}) {
       for (bool inPlace : {false, true}) {

@@ -1,4 +1,4 @@
-#include "ringmod/modulate.h"
+#include "ringmod/multiply_by_carrier.h"
 
 #include <immintrin.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 // Sixteen frames per step: both vectors are read before either is written, so
 // processing in place is safe.
-__attribute__((target("avx2"))) void modulateAvx2(const float* in, float* out, const float* carrier,
+__attribute__((target("avx2"))) void multiplyAvx2(const float* in, float* out, const float* carrier,
                                                   int count) {
   int frame = 0;
   for (; frame + 16 <= count; frame += 16) {
@@ -25,19 +25,19 @@ __attribute__((target("avx2"))) void modulateAvx2(const float* in, float* out, c
   for (; frame < count; ++frame) out[frame] = in[frame] * carrier[frame];
 }
 
-using ModulateFunction = void (*)(const float*, float*, const float*, int);
+using MultiplyFunction = void (*)(const float*, float*, const float*, int);
 
-ModulateFunction pickModulate() {
+MultiplyFunction pickMultiply() {
   __builtin_cpu_init();  // may run before the library's other initialisers
-  return __builtin_cpu_supports("avx2") ? modulateAvx2 : ModulatePortable;
+  return __builtin_cpu_supports("avx2") ? multiplyAvx2 : MultiplyByCarrierPortable;
 }
 
 // Chosen once when the module loads; read-only afterwards.
-const ModulateFunction modulate = pickModulate();
+const MultiplyFunction multiply = pickMultiply();
 
 }  // namespace
 
-void ModulatePortable(const float* in, float* out, const float* carrier, int count) {
+void MultiplyByCarrierPortable(const float* in, float* out, const float* carrier, int count) {
   int frame = 0;
   for (; frame + 4 <= count; frame += 4) {
     _mm_storeu_ps(out + frame, _mm_mul_ps(_mm_loadu_ps(in + frame), _mm_loadu_ps(carrier + frame)));
@@ -45,8 +45,8 @@ void ModulatePortable(const float* in, float* out, const float* carrier, int cou
   for (; frame < count; ++frame) out[frame] = in[frame] * carrier[frame];
 }
 
-void Modulate(const float* in, float* out, const float* carrier, int count) {
-  modulate(in, out, carrier, count);
+void MultiplyByCarrier(const float* in, float* out, const float* carrier, int count) {
+  multiply(in, out, carrier, count);
 }
 
 }  // namespace orvane::ringmod
