@@ -57,10 +57,12 @@ void RasterizerCellsAASimple::widenBox(int64_t x, int64_t y) {
 }
 
 void RasterizerCellsAASimple::addCurrCell() {
-  // Cover and area were just accumulated by separate stores; reading them once as scalars and
-  // storing from registers avoids a wide reload that the processor cannot forward.
-  const int64_t cover = currCell_.Cover;
-  const int64_t area = currCell_.Area;
+  // Cover and area were just accumulated by separate stores. Read as one 16-byte value (as the
+  // compiler likes to merge the two loads) they would wait for both stores to reach the cache,
+  // since the processor cannot forward two stores into one load; the volatile reads keep them
+  // two 8-byte loads that are forwarded at once.
+  const int64_t cover = *static_cast<const volatile int64_t*>(&currCell_.Cover);
+  const int64_t area = *static_cast<const volatile int64_t*>(&currCell_.Area);
   if ((area | cover) == 0) return;
   if ((numCells_ & kCellBlockMask) == 0 && !allocateBlock()) return;
   CellAA& cell = cells_[numCells_ >> kCellBlockShift][numCells_ & kCellBlockMask];

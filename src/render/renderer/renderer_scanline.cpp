@@ -66,7 +66,8 @@ void RenderScanlinesSolid(RasterizerScanlineAA& ras, BaseRenderer& ren, Rgba8 c)
   // where the saved cover bytes outweigh the extra call.
   constexpr int kCoverCapacity = 2048;
   constexpr int64_t kLongStretch = 256;
-  uint8_t covers[kCoverCapacity];
+  // Eight bytes of slack: the covers are written in whole words.
+  uint8_t covers[kCoverCapacity + 8];
   const RasterizerCellsAASimple& outline = ras.Outline();
   for (int64_t y = outline.MinY(); y <= outline.MaxY(); ++y) {
     const std::span<const CellAA* const> cells = outline.ScanlineCellsView(y);
@@ -85,7 +86,9 @@ void RenderScanlinesSolid(RasterizerScanlineAA& ras, BaseRenderer& ren, Rgba8 c)
     auto gather = [&](int64_t x, int64_t len, unsigned alpha) {
       if (runLen > 0 && (x != runX + runLen || runLen + len > kCoverCapacity)) flush();
       if (runLen == 0) runX = x;
-      std::memset(covers + runLen, static_cast<int>(alpha), static_cast<size_t>(len));
+      // Short stretches are the rule: whole words beat memset's start-up cost.
+      const uint64_t word = 0x0101010101010101ull * alpha;
+      for (int64_t k = 0; k < len; k += 8) std::memcpy(covers + runLen + k, &word, 8);
       runLen += static_cast<int>(len);
     };
     int64_t cover = 0;

@@ -4,7 +4,6 @@
 // flags; the table is only chosen on processors with AVX2. Arithmetic as in the SSE4.1 tier.
 #include <immintrin.h>
 
-#include <array>
 #include <cstring>
 
 #include "render/simd/kernel_table.h"
@@ -102,17 +101,18 @@ ORVANE_AVX2 ORVANE_INLINE __m256i lerpOpaque8(__m256i d, __m256i iaLo, __m256i q
                              lerpWeighted(_mm256_unpackhi_epi8(d, zero), iaHi, qaHi));
 }
 
-// For A = 1 ... 255, 255 x 2^16 / A rounded up (0 for A = 0). With hi and lo its upper and lower
-// 16 bits, v x hi + (v x lo >> 16) == floor(v x 2^16 x 255 / A / 2^16) == floor(255 v / A) for
-// every v <= A (the error v / 2^16 stays below the 1/A a quotient needs to reach the next
-// integer): the plain blender's demultiply with two 16-bit multiplies and no division. A
-// blended colour never exceeds the blended alpha, as both are lerps of a premultiplied colour
-// <= the pixel's alpha and of the colour <= 255 toward 255.
-constexpr std::array<uint32_t, 256> kDemultiplyWords = [] {
-  std::array<uint32_t, 256> t{};
-  for (uint32_t a = 1; a < 256; ++a) t[a] = (255u * 65536u + a - 1) / a;
-  return t;
-}();
+// The demultiply word of alpha A = 1 ... 255: 255 x 2^16 / A rounded up. With hi and lo its
+// upper and lower 16 bits, v x hi + (v x lo >> 16) == floor(v x word / 2^16) == floor(255 v / A)
+// for every v <= A (the error v / 2^16 stays below the 1/A a quotient needs to reach the next
+// integer): the plain blender's demultiply with two 16-bit multiplies. A blended colour never
+// exceeds the blended alpha, as both are lerps of a premultiplied colour <= the pixel's alpha
+// and of the colour <= 255 toward 255. The words come from one single-precision division and
+// rounding up, which gives the exact word for each of the 255 alphas (A = 0 gives garbage, for
+// pixels that are kept anyway).
+ORVANE_AVX2 ORVANE_INLINE __m256i demultiplyWords(__m256i alphas) {
+  const __m256 q = _mm256_div_ps(_mm256_set1_ps(255.0f * 65536.0f), _mm256_cvtepi32_ps(alphas));
+  return _mm256_cvtps_epi32(_mm256_round_ps(q, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
+}
 
 // Eight pixels d, not all opaque, blended with the weights of lerpWeighted: premultiplied by
 // their alphas, lerped, demultiplied by the blended alphas. Pixels whose alpha is 0 come out
@@ -137,9 +137,7 @@ ORVANE_AVX2 ORVANE_INLINE __m256i blendPlainGeneral8(__m256i d, __m256i iaLo, __
   const __m256i lo = lerpWeighted(mul255(_mm256_unpacklo_epi8(d, zero), daLo), iaLo, qaLo);
   const __m256i hi = lerpWeighted(mul255(_mm256_unpackhi_epi8(d, zero), daHi), iaHi, qaHi);
   // The demultiply words of the eight blended alphas, spread over their pixels' lanes.
-  const __m256i words =
-      _mm256_i32gather_epi32(reinterpret_cast<const int*>(kDemultiplyWords.data()),
-                             _mm256_srli_epi32(_mm256_packus_epi16(lo, hi), 24), 4);
+  const __m256i words = demultiplyWords(_mm256_srli_epi32(_mm256_packus_epi16(lo, hi), 24));
   const __m256i wLoLo =
       _mm256_shuffle_epi8(words, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0,
                                                   1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
