@@ -184,20 +184,20 @@ ORVANE_AVX2 ORVANE_INLINE PlainColour plainColour(uint8_t r, uint8_t g, uint8_t 
   return k;
 }
 
-// Eight pixels d blended with the covers c8 (one byte each, pixel 0 lowest).
-ORVANE_AVX2 ORVANE_INLINE __m256i blendPlain8(__m256i d, uint64_t c8, const PlainColour& k) {
-  if (c8 == 0) return d;
-  if (c8 == ~uint64_t{0}) {
-    if (k.opaque) return k.fill;
-    // Alpha a != 0 everywhere: no pixel is kept.
-    return opaque8(d) ? lerpOpaque8(d, k.ia, k.qa, k.ia, k.qa)
-                      : blendPlainGeneral8(d, k.ia, k.qa, k.ia, k.qa);
-  }
+// The weights of lerpWeighted for the covers c8 (one byte each, pixel 0 lowest), and the
+// pixels' alphas as bytes.
+struct MixedWeights {
+  __m256i iaLo, qaLo, iaHi, qaHi;
+  __m128i alphaBytes;
+};
+
+ORVANE_AVX2 ORVANE_INLINE MixedWeights mixedWeights(uint64_t c8, const PlainColour& k) {
   const __m128i alpha =
       mul16x8(_mm_cvtepu8_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(c8))), k.av);
-  const __m128i alphaBytes = _mm_packus_epi16(alpha, alpha);
+  MixedWeights w;
+  w.alphaBytes = _mm_packus_epi16(alpha, alpha);
   // Each pixel's alpha over its four lanes in the lo and hi layouts.
-  const __m256i bytes = _mm256_broadcastq_epi64(alphaBytes);
+  const __m256i bytes = _mm256_broadcastq_epi64(w.alphaBytes);
   const int8_t z = -128;
   const __m256i spreadLo =
       _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z, 4,
@@ -207,14 +207,38 @@ ORVANE_AVX2 ORVANE_INLINE __m256i blendPlain8(__m256i d, uint64_t c8, const Plai
                                                   z, 6, z, 6, z, 6, z, 7, z, 7, z, 7, z, 7, z));
   const __m256i full255 = _mm256_set1_epi16(255);
   const __m256i round = _mm256_set1_epi16(128);
-  const __m256i iaLo = _mm256_sub_epi16(full255, spreadLo);
-  const __m256i qaLo = _mm256_add_epi16(_mm256_mullo_epi16(k.q, spreadLo), round);
-  const __m256i iaHi = _mm256_sub_epi16(full255, spreadHi);
-  const __m256i qaHi = _mm256_add_epi16(_mm256_mullo_epi16(k.q, spreadHi), round);
-  if (opaque8(d)) return lerpOpaque8(d, iaLo, qaLo, iaHi, qaHi);
+  w.iaLo = _mm256_sub_epi16(full255, spreadLo);
+  w.qaLo = _mm256_add_epi16(_mm256_mullo_epi16(k.q, spreadLo), round);
+  w.iaHi = _mm256_sub_epi16(full255, spreadHi);
+  w.qaHi = _mm256_add_epi16(_mm256_mullo_epi16(k.q, spreadHi), round);
+  return w;
+}
+
+// Eight opaque pixels d blended with the covers c8 (not all 0).
+ORVANE_AVX2 ORVANE_INLINE __m256i blendOpaque8(__m256i d, uint64_t c8, const PlainColour& k) {
+  if (c8 == ~uint64_t{0}) return k.opaque ? k.fill : lerpOpaque8(d, k.ia, k.qa, k.ia, k.qa);
+  const MixedWeights w = mixedWeights(c8, k);
+  return lerpOpaque8(d, w.iaLo, w.qaLo, w.iaHi, w.qaHi);
+}
+
+// Eight pixels d, not all opaque, blended with the covers c8 (not all 0).
+ORVANE_AVX2 ORVANE_INLINE __m256i blendTranslucent8(__m256i d, uint64_t c8, const PlainColour& k) {
+  if (c8 == ~uint64_t{0}) {
+    if (k.opaque) return k.fill;
+    // Alpha a != 0 everywhere: no pixel is kept.
+    return blendPlainGeneral8(d, k.ia, k.qa, k.ia, k.qa);
+  }
+  const MixedWeights w = mixedWeights(c8, k);
   // Pixels whose alpha is 0 keep their bytes.
-  const __m256i keep = _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(alphaBytes), _mm256_setzero_si256());
-  return _mm256_blendv_epi8(blendPlainGeneral8(d, iaLo, qaLo, iaHi, qaHi), d, keep);
+  const __m256i keep =
+      _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(w.alphaBytes), _mm256_setzero_si256());
+  return _mm256_blendv_epi8(blendPlainGeneral8(d, w.iaLo, w.qaLo, w.iaHi, w.qaHi), d, keep);
+}
+
+// Eight pixels d blended with the covers c8.
+ORVANE_AVX2 ORVANE_INLINE __m256i blendPlain8(__m256i d, uint64_t c8, const PlainColour& k) {
+  if (c8 == 0) return d;
+  return opaque8(d) ? blendOpaque8(d, c8, k) : blendTranslucent8(d, c8, k);
 }
 
 // The last block whose eight pixels were one and the same, with its covers and its result:
@@ -266,6 +290,12 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
       continue;
     }
     const __m256i d = _mm256_loadu_si256(p);
+    if (opaque8(d)) {
+      // Opaque pixels take the cheap lerp; only translucent ones are worth remembering.
+      _mm256_storeu_si256(p, blendOpaque8(d, c8, k));
+      i += 8;
+      continue;
+    }
     const auto p0 = static_cast<uint32_t>(_mm256_cvtsi256_si32(d));
     const bool uniform = uniform8(d, p0);
     if (uniform && memo.valid && memo.covers == c8 && memo.pixel == p0) {
@@ -273,7 +303,7 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
       i += 8;
       continue;
     }
-    const __m256i out = blendPlain8(d, c8, k);
+    const __m256i out = blendTranslucent8(d, c8, k);
     if (uniform) memo = UniformMemo{true, c8, p0, out};
     _mm256_storeu_si256(p, out);
     i += 8;
