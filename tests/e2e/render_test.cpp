@@ -343,5 +343,20 @@ TEST_F(RenderTest, RefusalsSayWhyAndWriteNothing) {
   }
 }
 
+// The output is written under a temporary name and put in place only when everything else has
+// succeeded: a render that fails after processing (here: the state file cannot be written)
+// leaves the earlier file of that name as it was, and no temporary file behind.
+TEST_F(RenderTest, AFailedRenderLeavesTheEarlierOutputAsItWas) {
+  writeText("out.wav", "an earlier render");
+  const ToolRun run =
+      render({"--class", kStereo, "--state-out", path("missing/state.bin"), path("out.wav")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.output, HasSubstr("cannot write state file"));
+  EXPECT_EQ(readFile(path("out.wav")), "an earlier render");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  EXPECT_THAT(names, ::testing::ElementsAre("out.wav"));
+}
+
 }  // namespace
 }  // namespace orvane::host

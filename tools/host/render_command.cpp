@@ -199,26 +199,43 @@ BusLayout audioBuses(const Instance& instance) {
   return layout;
 }
 
-// Every block through the instance: the file's channels onto the main input bus, the automation
-// points that fall into the block, and the main output bus into `out`.
-Error processAll(Instance& instance, const BusLayout& layout, int32_t blockSize,
-                 const AudioBuffer& in, const std::vector<AutomationPoint>& automation,
-                 AudioBuffer& out) {
+// What the blocks left behind: the frames rendered and how many output samples were not finite.
+struct RenderTotals {
+  int64_t frames = 0;
+  int64_t nonFinite = 0;
+};
+
+// Every block through the instance, as the source delivers it: the source's channels onto the
+// main input bus, the automation points that fall into the block, and the main output bus into
+// the writer.
+Result<RenderTotals> processAll(Instance& instance, const BusLayout& layout, int32_t blockSize,
+                                AudioSource& in, const std::vector<AutomationPoint>& automation,
+                                FloatWavWriter& out) {
   vst3::IAudioProcessor* processor = instance.processor();
   ProcessBlock block(layout.inputs, layout.outputs, blockSize);
   block.transport.state = vst3::ProcessContext::kPlaying | vst3::ProcessContext::kContTimeValid;
-  block.transport.sampleRate = in.sampleRate;
+  block.transport.sampleRate = in.SampleRate();
+  const int32_t channels = in.Channels();
   const int32_t mainIn = layout.inputs.empty() ? 0 : layout.inputs[0];
   const int32_t mainOut = layout.outputs[0];
+  std::vector<float> source(static_cast<size_t>(blockSize) * static_cast<size_t>(channels));
+  std::vector<float> rendered(static_cast<size_t>(blockSize) * static_cast<size_t>(mainOut));
+  RenderTotals totals;
   size_t nextPoint = 0;
-  for (int64_t position = 0; position < in.frames; position += blockSize) {
-    const auto frames = static_cast<int32_t>(std::min<int64_t>(blockSize, in.frames - position));
+  for (;;) {
+    auto [read, readErr] = in.Read(source.data(), blockSize);
+    if (readErr) return {totals, readErr};
+    if (read == 0) break;
+    const int64_t position = totals.frames;
+    const auto frames = static_cast<int32_t>(read);
     block.frames = frames;
     block.FillInputs(0);
     block.FillOutputs(0);
-    for (int32_t c = 0; c < mainIn && c < in.channels; ++c) {
+    for (int32_t c = 0; c < mainIn && c < channels; ++c) {
       std::span<float> channel = block.Input(0, static_cast<size_t>(c));
-      for (int32_t i = 0; i < frames; ++i) channel[static_cast<size_t>(i)] = in.At(position + i, c);
+      for (int32_t i = 0; i < frames; ++i) {
+        channel[static_cast<size_t>(i)] = source[static_cast<size_t>(i * channels + c)];
+      }
     }
     block.inputChanges.Clear();
     for (; nextPoint < automation.size() && automation[nextPoint].sampleOffset < position + frames;
@@ -231,17 +248,20 @@ Error processAll(Instance& instance, const BusLayout& layout, int32_t blockSize,
     block.transport.projectTimeSamples = position;
     block.transport.continousTimeSamples = position;
     if (const auto r = processor->lpVtbl->process(processor, block.Data()); r != vst3::kResultOk) {
-      return Errorf("process refused the block at frame %d (returned %d)", position, r);
+      return {totals, Errorf("process refused the block at frame %d (returned %d)", position, r)};
     }
     for (int32_t c = 0; c < mainOut; ++c) {
       std::span<const float> channel = block.Output(0, static_cast<size_t>(c));
       for (int32_t i = 0; i < frames; ++i) {
-        out.samples[static_cast<size_t>((position + i) * mainOut + c)] =
-            channel[static_cast<size_t>(i)];
+        const float sample = channel[static_cast<size_t>(i)];
+        rendered[static_cast<size_t>(i * mainOut + c)] = sample;
+        if (!std::isfinite(sample)) ++totals.nonFinite;
       }
     }
+    if (Error err = out.Write(rendered.data(), frames)) return {totals, err};
+    totals.frames += frames;
   }
-  return {};
+  return {totals, {}};
 }
 
 }  // namespace
@@ -325,11 +345,11 @@ Result<std::string> RunRenderCommand(const RenderCommand& command,
     if (err) return {{}, err};
     automation = std::move(points);
   }
-  AudioBuffer in;
+  std::unique_ptr<AudioSource> in;
   if (!command.input.empty()) {
-    auto [audio, err] = ReadAudioFile(command.input);
+    auto [file, err] = OpenAudioFile(command.input);
     if (err) return {{}, err};
-    in = std::move(audio);
+    in = std::move(file);
   }
 
   auto [module, loadErr] = Module::Load(command.bundle);
@@ -349,16 +369,16 @@ Result<std::string> RunRenderCommand(const RenderCommand& command,
   const int32_t mainIn = layout.inputs.empty() ? 0 : layout.inputs[0];
   const int32_t mainOut = layout.outputs[0];
   if (command.input.empty()) {
-    in = TestSignal(mainIn > 0 ? mainIn : mainOut);
+    in = NewTestSignal(mainIn > 0 ? mainIn : mainOut);
   } else if (mainIn == 0) {
     notes.push_back(Format("%q has no audio input; %q gives only the length and sample rate", name,
                            command.input));
-  } else if (in.channels > mainIn) {
+  } else if (in->Channels() > mainIn) {
     notes.push_back(Format("channels %d to %d of %q are dropped: the input bus of %q has %d",
-                           mainIn + 1, in.channels, command.input, name, mainIn));
-  } else if (in.channels < mainIn) {
+                           mainIn + 1, in->Channels(), command.input, name, mainIn));
+  } else if (in->Channels() < mainIn) {
     notes.push_back(Format("input bus channels %d to %d of %q get silence: %q has %d",
-                           in.channels + 1, mainIn, name, command.input, in.channels));
+                           in->Channels() + 1, mainIn, name, command.input, in->Channels()));
   }
 
   const std::vector<ParameterSummary> parameters = instance->Parameters();
@@ -369,34 +389,33 @@ Result<std::string> RunRenderCommand(const RenderCommand& command,
           Errorf("%s:%d: %q has no parameter %d", command.automation, point.line, name, point.id)};
     }
   }
-  const auto late = std::count_if(automation.begin(), automation.end(), [&](const auto& point) {
-    return point.sampleOffset >= in.frames;
-  });
-  if (late > 0) {
-    notes.push_back(Format("%d automation point(s) at or after frame %d, the end, not delivered",
-                           late, in.frames));
-  }
   if (Error err = prepare(command, *instance, state, parameters)) return {{}, err};
 
-  AudioBuffer out;
-  out.sampleRate = in.sampleRate;
-  out.channels = mainOut;
-  out.frames = in.frames;
-  out.samples.assign(static_cast<size_t>(in.frames * mainOut), 0.0f);
+  const int32_t sampleRate = in->SampleRate();
+  auto [out, outErr] = FloatWavWriter::Create(command.output, sampleRate, mainOut);
+  if (outErr) return {{}, outErr};
+  RenderTotals totals;
   {
-    if (Error err = StartProcessing(instance->component(), instance->processor(), in.sampleRate,
+    if (Error err = StartProcessing(instance->component(), instance->processor(), sampleRate,
                                     command.block)) {
       StopProcessing(instance->component(), instance->processor());
       return {{}, Errorf("%q cannot start processing: %w", name, err)};
     }
     ProcessingGuard stop(*instance);
-    if (Error err = processAll(*instance, layout, command.block, in, automation, out)) {
-      return {{}, err};
-    }
+    auto [done, err] = processAll(*instance, layout, command.block, *in, automation, *out);
+    if (err) return {{}, err};
+    totals = done;
   }
-  const auto nonFinite = std::count_if(out.samples.begin(), out.samples.end(),
-                                       [](float sample) { return !std::isfinite(sample); });
-  if (nonFinite > 0) notes.push_back(Format("%d output samples are not finite", nonFinite));
+  const auto late = std::count_if(automation.begin(), automation.end(), [&](const auto& point) {
+    return point.sampleOffset >= totals.frames;
+  });
+  if (late > 0) {
+    notes.push_back(Format("%d automation point(s) at or after frame %d, the end, not delivered",
+                           late, totals.frames));
+  }
+  if (totals.nonFinite > 0) {
+    notes.push_back(Format("%d output samples are not finite", totals.nonFinite));
+  }
   if (!command.stateOut.empty()) {
     StateStream stream;
     vst3::IComponent* component = instance->component();
@@ -406,12 +425,12 @@ Result<std::string> RunRenderCommand(const RenderCommand& command,
     }
     if (Error err = writeBytes(command.stateOut, stream.Bytes())) return {{}, err};
   }
-  if (Error err = WriteFloatWav(command.output, out)) return {{}, err};
+  if (Error err = out->Commit()) return {{}, err};
   const std::string source =
       command.input.empty() ? std::string("the built-in test signal") : base::Quote(command.input);
   return {
       Format("rendered %s through %q: %d frames, %d -> %d channels, %d Hz, block %d -> %s", source,
-             name, in.frames, mainIn, mainOut, in.sampleRate, command.block, command.output),
+             name, totals.frames, mainIn, mainOut, sampleRate, command.block, command.output),
       {}};
 }
 
@@ -434,7 +453,8 @@ int RenderMain(const std::vector<std::string>& args) {
     std::printf("%s\n", summary.c_str());
     return 0;
   } catch (const std::exception& e) {
-    // Out of memory for a huge file, mostly; the module's own faults never get here.
+    // Out of memory or a filesystem fault of the standard library; the module's own faults never
+    // get here.
     std::fprintf(stderr, "orvane-host: render: %s\n", e.what());
     return 1;
   }
