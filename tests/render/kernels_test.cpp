@@ -19,6 +19,7 @@ std::vector<const KernelTable*> vectorTables() {
   if (f.HasSSE2) tables.push_back(&Sse2Kernels());
   if (f.HasSSE2 && f.HasSSSE3 && f.HasSSE41) tables.push_back(&Sse41Kernels());
   if (f.HasAVX2) tables.push_back(&Avx2Kernels());
+  if (f.HasAVX2 && f.HasAVX512BW) tables.push_back(&Avx512Kernels());
   return tables;
 }
 
@@ -345,8 +346,14 @@ TEST(PixelKernels, SelectionFollowsTheFeatures) {
     f.ForceGeneric = generic;
     return f;
   };
+  Features avx512 = make(true, true, true, true, false);
+  avx512.HasAVX512 = avx512.HasAVX512BW = true;
+  Features forcedOnAvx512 = avx512;
+  forcedOnAvx512.ForceGeneric = true;
   const Case cases[] = {
       {"forced generic", make(true, true, true, true, true), "generic"},
+      {"forced generic with avx512", forcedOnAvx512, "generic"},
+      {"avx512 byte and word", avx512, "avx512"},
       {"avx2", make(true, true, true, true, false), "avx2"},
       {"no sse2", make(false, false, false, false, false), "generic"},
       {"sse4.1 with ssse3", make(true, true, true, false, false), "sse41"},

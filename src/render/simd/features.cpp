@@ -29,6 +29,8 @@ Features detect() {
   f.HasAVX = __builtin_cpu_supports("avx");
   f.HasAVX2 = __builtin_cpu_supports("avx2");
   f.HasAVX512 = __builtin_cpu_supports("avx512f");
+  f.HasAVX512BW =
+      f.HasAVX512 && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
 #endif
   return f;
 }

@@ -15,6 +15,7 @@ struct Features {
   bool HasAVX = false;
   bool HasAVX2 = false;
   bool HasAVX512 = false;
+  bool HasAVX512BW = false;  // AVX-512 byte and word instructions, with the 128/256-bit forms
   bool HasNEON = false;
   bool ForceGeneric = false;
   std::string Architecture;

@@ -44,5 +44,6 @@ const KernelTable& GenericKernels();
 const KernelTable& Sse2Kernels();
 const KernelTable& Sse41Kernels();
 const KernelTable& Avx2Kernels();
+const KernelTable& Avx512Kernels();
 
 }  // namespace orvane::render

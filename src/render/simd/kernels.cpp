@@ -13,7 +13,7 @@ int pixelsIn(std::span<uint8_t> dst) {
 
 const KernelTable& SelectImplementationArch(const Features& features) {
   if (features.ForceGeneric) return GenericKernels();
-  if (features.HasAVX2) return Avx2Kernels();
+  if (features.HasAVX2) return features.HasAVX512BW ? Avx512Kernels() : Avx2Kernels();
   if (!features.HasSSE2) return GenericKernels();
   if (features.HasSSSE3 && features.HasSSE41) return Sse41Kernels();
   return Sse2Kernels();

@@ -10,7 +10,7 @@
 
 namespace orvane::render {
 
-// "generic", "sse2", "sse41" or "avx2" for the given features.
+// "generic", "sse2", "sse41", "avx2" or "avx512" for the given features.
 const KernelTable& SelectImplementationArch(const Features& features);
 // The table of this process, chosen at first use.
 const KernelTable& CurrentKernels();

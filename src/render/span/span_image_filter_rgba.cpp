@@ -265,7 +265,8 @@ bool SpanImageFilterRGBABilinear::generateRow(std::span<Rgba8> colors) {
                                     _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), weightBottom));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&rowBlend_[k * 4]), blended);
   };
-  static const bool avx2 = &CurrentKernels() == &Avx2Kernels();
+  static const bool avx2 =
+      &CurrentKernels() == &Avx2Kernels() || &CurrentKernels() == &Avx512Kernels();
   // The columns inside the image go four at a time through the AVX2 pass; the ones before and
   // after it (clamped reads) in pairs.
   int64_t wideFrom = columns, wideTo = columns;
