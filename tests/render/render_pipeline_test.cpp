@@ -2,9 +2,11 @@
 // renderer and blended by the pixel formats.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "coverage_capture.h"
+#include "render/canvas2d/base_renderer_adapter.h"
 #include "render/pixfmt/pixfmt_alpha_blend_rgba.h"
 #include "render/rasterizer/rasterizer_scanline_aa.h"
 #include "render/renderer/renderer_base.h"
@@ -237,8 +239,9 @@ TEST(RenderPipeline, GenericScanlinePathGivesTheSameBytes) {
   }
 }
 
-// The direct solid pass against the scanline pass on the same outlines, over a target that
-// already holds varied translucent and opaque pixels.
+// The direct solid pass, through a plain renderer and through the engine's adapter (which lets
+// it blend into the rows itself), against the scanline pass on the same outlines, over a
+// target that already holds varied translucent and opaque pixels.
 TEST(RenderPipeline, DirectSolidPassGivesTheScanlineBytes) {
   struct Case {
     const char* name;
@@ -268,9 +271,11 @@ TEST(RenderPipeline, DirectSolidPassGivesTheScanlineBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GuardedTarget direct(kW, kH);
+    GuardedTarget rows(kW, kH);
     GuardedTarget scanline(kW, kH);
     PixFmtRGBA32Plain pfDirect(direct.Rbuf());
     PixFmtRGBA32Plain pfScanline(scanline.Rbuf());
+    baseRendererAdapter adapter(std::make_unique<PixFmtRGBA32Plain>(rows.Rbuf()));
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
         const Rgba8 px{static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 3),
@@ -278,6 +283,7 @@ TEST(RenderPipeline, DirectSolidPassGivesTheScanlineBytes) {
                        static_cast<uint8_t>((x + y) % 4 == 0 ? 255 : x + 2 * y)};
         pfDirect.CopyPixel(x, y, px);
         pfScanline.CopyPixel(x, y, px);
+        adapter.CopyPixel(x, y, px);
       }
     }
     RendererBase baseDirect(pfDirect);
@@ -285,12 +291,16 @@ TEST(RenderPipeline, DirectSolidPassGivesTheScanlineBytes) {
     if (c.clip.X2 >= 0) {
       ASSERT_TRUE(baseDirect.ClipBox(c.clip.X1, c.clip.Y1, c.clip.X2, c.clip.Y2));
       ASSERT_TRUE(baseScanline.ClipBox(c.clip.X1, c.clip.Y1, c.clip.X2, c.clip.Y2));
+      ASSERT_TRUE(adapter.ClipBox(c.clip.X1, c.clip.Y1, c.clip.X2, c.clip.Y2));
     }
 
     RasterizerScanlineAA ras;
     ras.SetFillingRule(c.rule);
     for (const auto& contour : c.contours) AddPolygon(ras, contour);
     RenderScanlinesSolid(ras, baseDirect, c.color);
+    ras.Reset();
+    for (const auto& contour : c.contours) AddPolygon(ras, contour);
+    RenderScanlinesSolid(ras, adapter, c.color);
 
     ras.Reset();
     for (const auto& contour : c.contours) AddPolygon(ras, contour);
@@ -299,9 +309,13 @@ TEST(RenderPipeline, DirectSolidPassGivesTheScanlineBytes) {
     RenderScanlines(ras, sl, ren);
 
     for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) ASSERT_EQ(direct.At(x, y), scanline.At(x, y)) << x << "," << y;
+      for (int x = 0; x < kW; ++x) {
+        ASSERT_EQ(direct.At(x, y), scanline.At(x, y)) << x << "," << y;
+        ASSERT_EQ(rows.At(x, y), scanline.At(x, y)) << "adapter " << x << "," << y;
+      }
     }
     EXPECT_TRUE(direct.GuardsIntact());
+    EXPECT_TRUE(rows.GuardsIntact());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "render/pixfmt/pixel_format.h"
+#include "render/pixfmt/pixfmt_alpha_blend_rgba.h"
 #include "render/renderer/renderer_base.h"
 
 namespace orvane::render {
@@ -23,6 +24,13 @@ class baseRendererAdapter final : public BaseRenderer {
   }
   void BlendHline(int x1, int y, int x2, Rgba8 c, uint8_t cover) override {
     renderer.BlendHline(x1, y, x2, c, cover);
+  }
+  bool PlainTarget(PlainSolidTarget* target) const override {
+    const auto* plain = dynamic_cast<const PixFmtRGBA32Plain*>(pixfmt.get());
+    if (plain == nullptr) return false;
+    const RectI& box = renderer.GetClipBox();
+    *target = PlainSolidTarget{&plain->Rbuf(), box.X1, box.Y1, box.X2, box.Y2};
+    return true;
   }
   void BlendPixel(int x, int y, Rgba8 c, uint8_t cover) { renderer.BlendPixel(x, y, c, cover); }
   void CopyPixel(int x, int y, Rgba8 c) { renderer.CopyPixel(x, y, c); }

@@ -57,17 +57,18 @@ void RasterizerCellsAASimple::widenBox(int64_t x, int64_t y) {
 }
 
 void RasterizerCellsAASimple::addCurrCell() {
-  // Cover and area were just accumulated by separate stores. Read as one 16-byte value (as the
-  // compiler likes to merge the two loads) they would wait for both stores to reach the cache,
-  // since the processor cannot forward two stores into one load; the volatile reads keep them
-  // two 8-byte loads that are forwarded at once.
-  const int64_t cover = *static_cast<const volatile int64_t*>(&currCell_.Cover);
-  const int64_t area = *static_cast<const volatile int64_t*>(&currCell_.Area);
+  // The current cell's fields were written by separate stores. Read in pairs as 16-byte values
+  // (as the compiler likes to merge such loads) they would wait for the stores to reach the
+  // cache, since the processor cannot forward two stores into one load; the volatile reads keep
+  // them 8-byte loads that are forwarded at once.
+  auto scalar = [](const int64_t& field) { return *static_cast<const volatile int64_t*>(&field); };
+  const int64_t cover = scalar(currCell_.Cover);
+  const int64_t area = scalar(currCell_.Area);
   if ((area | cover) == 0) return;
   if ((numCells_ & kCellBlockMask) == 0 && !allocateBlock()) return;
   CellAA& cell = cells_[numCells_ >> kCellBlockShift][numCells_ & kCellBlockMask];
-  cell.X = currCell_.X;
-  cell.Y = currCell_.Y;
+  cell.X = scalar(currCell_.X);
+  cell.Y = scalar(currCell_.Y);
   cell.Cover = cover;
   cell.Area = area;
   ++numCells_;

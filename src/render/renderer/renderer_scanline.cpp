@@ -1,11 +1,13 @@
 #include "render/renderer/renderer_scanline.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <typeinfo>
 
 #include "render/rasterizer/rasterizer_scanline_aa.h"
 #include "render/scanline/scanline_u8.h"
+#include "render/simd/kernels.h"
 
 namespace orvane::render {
 namespace {
@@ -59,8 +61,78 @@ void RenderScanlines(ScanlineRasterizer& ras, Scanline& scanline, ScanlineRender
   sweepAll(ras, scanline, [&] { ren.Render(scanline); });
 }
 
-void RenderScanlinesSolid(RasterizerScanlineAA& ras, BaseRenderer& ren, Rgba8 c) {
-  if (!ras.RewindScanlines()) return;
+namespace {
+
+// Solid spans and lines through the base renderer.
+class RendererRows {
+ public:
+  RendererRows(BaseRenderer& ren, Rgba8 c) : ren_(&ren), c_(c) {}
+  static bool RowVisible(int /*y*/) { return true; }
+  void Span(int x, int y, int len, const uint8_t* covers) {
+    ren_->BlendSolidHspan(x, y, len, c_,
+                          std::span<const uint8_t>(covers, static_cast<size_t>(len)));
+  }
+  void Line(int x1, int y, int x2, uint8_t cover) { ren_->BlendHline(x1, y, x2, c_, cover); }
+
+ private:
+  BaseRenderer* ren_;
+  Rgba8 c_;
+};
+
+// Solid spans and lines blended straight into the rows of a plain target with the kernels of
+// this processor: the clipping of RendererBase and of the pixel format, without their calls per
+// span. Only for a colour with alpha != 0 (the pixel format draws nothing otherwise).
+class PlainRows {
+ public:
+  PlainRows(const PlainSolidTarget& target, Rgba8 c)
+      : t_(target), c_(c), kernels_(&CurrentKernels()) {}
+  bool RowVisible(int y) const { return y >= t_.Y1 && y <= t_.Y2; }
+  void Span(int x, int y, int len, const uint8_t* covers) {
+    int64_t from = x;
+    int64_t n = len;
+    if (from < t_.X1) {
+      const int64_t d = t_.X1 - from;
+      n -= d;
+      if (n <= 0) return;
+      covers += d;
+      from = t_.X1;
+    }
+    if (from + n > t_.X2) n = t_.X2 - from + 1;
+    uint8_t* px = pixels(y, from, n);
+    if (px != nullptr) {
+      kernels_->blendSolidHspanPlainRGBA(px, covers, static_cast<int>(n), c_.R, c_.G, c_.B, c_.A);
+    }
+  }
+  void Line(int x1, int y, int x2, uint8_t cover) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (x1 > t_.X2 || x2 < t_.X1) return;
+    const int64_t from = std::max(x1, t_.X1);
+    int64_t n = static_cast<int64_t>(std::min(x2, t_.X2)) - from + 1;
+    uint8_t* px = pixels(y, from, n);
+    if (px != nullptr) {
+      kernels_->blendHlinePlainRGBA(px, c_.R, c_.G, c_.B, c_.A, cover, static_cast<int>(n));
+    }
+  }
+
+ private:
+  // The first of n pixels at (from, y) with n cut to the row's pixels; null when none is left.
+  uint8_t* pixels(int y, int64_t from, int64_t& n) const {
+    if (n <= 0 || from < 0) return nullptr;
+    const std::span<uint8_t> row = t_.Rbuf->Row(y);
+    const int64_t end =
+        std::min<int64_t>({from + n, t_.Rbuf->Width(), static_cast<int64_t>(row.size() / 4)});
+    if (end <= from) return nullptr;
+    n = end - from;
+    return row.data() + 4 * from;
+  }
+
+  PlainSolidTarget t_;
+  Rgba8 c_;
+  const KernelTable* kernels_;
+};
+
+template <class Rows>
+void renderSolidRows(RasterizerScanlineAA& ras, Rows& rows) {
   // A row's coverage gathers here and goes out in one span, as the scanline path would send
   // it; only stretches of equal coverage longer than kLongStretch go out as lines of their own,
   // where the saved cover bytes outweigh the extra call.
@@ -70,16 +142,14 @@ void RenderScanlinesSolid(RasterizerScanlineAA& ras, BaseRenderer& ren, Rgba8 c)
   uint8_t covers[kCoverCapacity + 8];
   const RasterizerCellsAASimple& outline = ras.Outline();
   for (int64_t y = outline.MinY(); y <= outline.MaxY(); ++y) {
+    const int row = static_cast<int>(y);
+    if (!rows.RowVisible(row)) continue;
     const std::span<const CellAA* const> cells = outline.ScanlineCellsView(y);
     const size_t n = cells.size();
-    const int row = static_cast<int>(y);
     int64_t runX = 0;  // first pixel of the gathered covers
     int runLen = 0;
     auto flush = [&] {
-      if (runLen > 0) {
-        ren.BlendSolidHspan(static_cast<int>(runX), row, runLen, c,
-                            std::span<const uint8_t>(covers, static_cast<size_t>(runLen)));
-      }
+      if (runLen > 0) rows.Span(static_cast<int>(runX), row, runLen, covers);
       runLen = 0;
     };
     // Appends len pixels of one coverage at x.
@@ -114,14 +184,29 @@ void RenderScanlinesSolid(RasterizerScanlineAA& ras, BaseRenderer& ren, Rgba8 c)
           if (len <= kLongStretch) {
             gather(x, len, alpha);
           } else {
-            ren.BlendHline(static_cast<int>(x), row, static_cast<int>(cells[i]->X - 1), c,
-                           static_cast<uint8_t>(alpha));
+            rows.Line(static_cast<int>(x), row, static_cast<int>(cells[i]->X - 1),
+                      static_cast<uint8_t>(alpha));
           }
         }
       }
     }
     flush();
   }
+}
+
+}  // namespace
+
+void RenderScanlinesSolid(RasterizerScanlineAA& ras, BaseRenderer& ren, Rgba8 c) {
+  if (!ras.RewindScanlines()) return;
+  PlainSolidTarget target;
+  if (ren.PlainTarget(&target)) {
+    if (c.A == 0) return;
+    PlainRows rows(target, c);
+    renderSolidRows(ras, rows);
+    return;
+  }
+  RendererRows rows(ren, c);
+  renderSolidRows(ras, rows);
 }
 
 void RenderScanlineAA(const Scanline& scanline, BaseRenderer& ren, SpanAllocator& alloc,
