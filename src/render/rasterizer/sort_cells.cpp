@@ -19,10 +19,35 @@ void insertionSort(const CellAA** base, const CellAA** limit) {
   }
 }
 
+// Rows this short (the common ones) are sorted by insertion on a copy of their keys, so that the
+// compares need no loads through the cell pointers.
+constexpr size_t kKeyedLimit = 32;
+
+void insertionSortKeyed(const CellAA** cells, size_t n) {
+  int64_t keys[kKeyedLimit];
+  for (size_t k = 0; k < n; ++k) keys[k] = cells[k]->X;
+  for (size_t j = 1; j < n; ++j) {
+    const int64_t x = keys[j];
+    if (!(x < keys[j - 1])) continue;
+    const CellAA* cell = cells[j];
+    size_t i = j;
+    for (; i > 0 && x < keys[i - 1]; --i) {
+      keys[i] = keys[i - 1];
+      cells[i] = cells[i - 1];
+    }
+    keys[i] = x;
+    cells[i] = cell;
+  }
+}
+
 }  // namespace
 
 void SortCellsByX(std::span<const CellAA*> cells) {
   if (cells.size() < 2) return;
+  if (cells.size() <= kKeyedLimit) {
+    insertionSortKeyed(cells.data(), cells.size());
+    return;
+  }
   const CellAA** stack[kQsortStackSize];
   const CellAA*** top = stack;
   const CellAA** base = cells.data();
