@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "coverage_capture.h"
 #include "render/rasterizer/rasterizer_scanline_aa.h"
+#include "render/rasterizer/sort_cells.h"
 
 namespace orvane::render {
 namespace {
@@ -258,6 +262,33 @@ TEST(RasterizerCellsAASimple, CellsBeyondTheBlockLimitAreDropped) {
   EXPECT_EQ(cells.TotalCells(), 4096u);
   EXPECT_EQ(cells.ScanlineCellsView(4095).size(), 1u);
   EXPECT_TRUE(cells.ScanlineCellsView(4096).empty());
+}
+
+// Rows of every length around the switch between the sorts, with repeated, ascending and
+// descending columns: the result is ordered by X and holds the same cells.
+TEST(SortCellsByX, OrdersRowsOfEveryLength) {
+  std::mt19937 rng(7);
+  for (size_t n = 0; n <= 80; ++n) {
+    for (int pattern = 0; pattern < 4; ++pattern) {
+      SCOPED_TRACE(testing::Message() << "length " << n << ", pattern " << pattern);
+      std::vector<CellAA> cells(n);
+      for (size_t i = 0; i < n; ++i) {
+        const auto k = static_cast<int64_t>(i);
+        const int64_t x = pattern == 0   ? static_cast<int64_t>(rng() % 7) - 3
+                          : pattern == 1 ? k
+                          : pattern == 2 ? -k
+                                         : static_cast<int64_t>(rng() % 100000) - 50000;
+        cells[i] = CellAA{x, 0, k, 0};
+      }
+      std::vector<const CellAA*> row;
+      for (const CellAA& c : cells) row.push_back(&c);
+      SortCellsByX(row);
+      for (size_t i = 1; i < n; ++i) ASSERT_LE(row[i - 1]->X, row[i]->X) << i;
+      std::vector<const CellAA*> seen = row;
+      std::sort(seen.begin(), seen.end());
+      for (size_t i = 0; i < n; ++i) ASSERT_EQ(seen[i], &cells[i]) << i;
+    }
+  }
 }
 
 TEST(RasterizerCellsAASimple, RowsAreSortedByX) {
