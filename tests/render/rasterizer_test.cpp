@@ -270,7 +270,7 @@ TEST(SortCellsByX, OrdersRowsOfEveryLength) {
   std::mt19937 rng(7);
   for (size_t n = 0; n <= 80; ++n) {
     for (int pattern = 0; pattern < 4; ++pattern) {
-      SCOPED_TRACE(testing::Message() << "length " << n << ", pattern " << pattern);
+      SCOPED_TRACE(::testing::Message() << "length " << n << ", pattern " << pattern);
       std::vector<CellAA> cells(n);
       for (size_t i = 0; i < n; ++i) {
         const auto k = static_cast<int64_t>(i);
