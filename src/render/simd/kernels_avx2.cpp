@@ -318,7 +318,13 @@ ORVANE_AVX2 void blendPlainAvx2(uint8_t* dst, const uint8_t* covers, int count, 
     const __m256i mask =
         _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     auto* p = reinterpret_cast<int*>(dst + 4 * i);
-    _mm256_maskstore_epi32(p, mask, blendPlain8(_mm256_maskload_epi32(p, mask), c8, k));
+    // The missing pixels are read as opaque, so that a block of opaque pixels takes the lerp;
+    // they are not stored.
+    const __m256i missingOpaque =
+        _mm256_andnot_si256(mask, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+    _mm256_maskstore_epi32(
+        p, mask,
+        blendPlain8(_mm256_or_si256(_mm256_maskload_epi32(p, mask), missingOpaque), c8, k));
   }
 }
 

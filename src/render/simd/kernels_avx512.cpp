@@ -128,10 +128,14 @@ ORVANE_AVX512 ORVANE_INLINE Colour makeColour(uint8_t r, uint8_t g, uint8_t b, u
 
 // The weights for the covers c (one byte per pixel) and the pixels' alphas as bytes.
 ORVANE_AVX512 ORVANE_INLINE Weights mixedWeights(__m128i c, const Colour& k, __m128i* alphaBytes) {
-  const __m256i t =
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(c), k.a), _mm256_set1_epi16(128));
-  *alphaBytes =
-      _mm256_cvtepi16_epi8(_mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8));
+  if (k.opaque) {
+    *alphaBytes = c;  // Multiply(cover, 255) == cover
+  } else {
+    const __m256i t =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(c), k.a), _mm256_set1_epi16(128));
+    *alphaBytes =
+        _mm256_cvtepi16_epi8(_mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8));
+  }
   const __m512i bytes = _mm512_broadcast_i32x4(*alphaBytes);
   const __m512i spreadLo =
       _mm512_shuffle_epi8(bytes, _mm512_load_si512(reinterpret_cast<const void*>(kSpreadLo)));
@@ -228,7 +232,10 @@ ORVANE_AVX512 void blendPlainAvx512(uint8_t* dst, const uint8_t* covers, int cou
     const __m128i c = _mm_maskz_loadu_epi8(mask, covers + i);
     if (_mm_test_all_zeros(c, c)) return;
     auto* p = dst + 4 * i;
-    _mm512_mask_storeu_epi32(p, mask, blend16(_mm512_maskz_loadu_epi32(mask, p), c, false, k));
+    // The missing pixels are read as opaque, so that a block of opaque pixels takes the lerp;
+    // they are not stored.
+    const __m512i d = _mm512_mask_loadu_epi32(_mm512_set1_epi32(-1), mask, p);
+    _mm512_mask_storeu_epi32(p, mask, blend16(d, c, false, k));
   }
 }
 
