@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -219,7 +220,8 @@ BENCHMARK_CAPTURE(BM_FillCairo, Polygons20Opaque, Case{Kind::kPolygons, true})
 BENCHMARK(BM_ScaleOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScaleCairo)->Unit(benchmark::kMicrosecond);
 
-// The console output, then one line per case with both CPU times and ours / Cairo.
+// The console output, then one line per case with both CPU times (the median of the
+// repetitions) and ours / Cairo.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // Colours only on a terminal.
@@ -237,7 +239,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const std::string key = name.substr(3, at - 3) + name.substr(at + std::strlen(side));
         const double seconds =
             run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        (std::strcmp(side, "Ours") == 0 ? ours_ : cairo_)[key] = seconds;
+        (std::strcmp(side, "Ours") == 0 ? ours_ : cairo_)[key].push_back(seconds);
         break;
       }
     }
@@ -245,19 +247,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-28s %12s %12s %8s\n", "case (CPU time)", "ours", "cairo", "ratio");
-    for (const auto& [key, ours] : ours_) {
+    std::printf("\n%-28s %12s %12s %8s\n", "case (CPU time, median)", "ours", "cairo", "ratio");
+    for (const auto& [key, ourRuns] : ours_) {
       const auto it = cairo_.find(key);
-      if (it == cairo_.end() || it->second <= 0) continue;
-      std::printf("%-28s %10.3f ms %10.3f ms %8.2f\n", key.c_str(), ours * 1e3, it->second * 1e3,
-                  ours / it->second);
+      if (it == cairo_.end()) continue;
+      const double ours = median(ourRuns);
+      const double cairo = median(it->second);
+      if (cairo <= 0) continue;
+      std::printf("%-28s %10.3f ms %10.3f ms %8.2f\n", key.c_str(), ours * 1e3, cairo * 1e3,
+                  ours / cairo);
     }
     std::fflush(stdout);
   }
 
  private:
-  std::map<std::string, double> ours_;
-  std::map<std::string, double> cairo_;
+  // The median of a case's repetitions (the upper middle one for an even count).
+  static double median(std::vector<double> runs) {
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+  }
+
+  std::map<std::string, std::vector<double>> ours_;
+  std::map<std::string, std::vector<double>> cairo_;
 };
 
 }  // namespace
