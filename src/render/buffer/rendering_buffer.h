@@ -19,7 +19,15 @@ class RenderingBuffer {
   void Attach(std::span<uint8_t> buf, int width, int height, int stride);
 
   // Row y: |stride| bytes cut at the end of the array; empty outside the height or the array.
-  std::span<uint8_t> Row(int y) const;
+  std::span<uint8_t> Row(int y) const {
+    if (y < 0 || y >= height_) return {};
+    const int64_t offset = static_cast<int64_t>(y) * elementStride_ + startOffset_;
+    const auto size = static_cast<int64_t>(buf_.size());
+    if (offset < 0 || offset >= size) return {};
+    const int64_t len = stride_ < 0 ? -static_cast<int64_t>(stride_) : stride_;
+    const int64_t end = offset + len < size ? offset + len : size;
+    return buf_.subspan(static_cast<size_t>(offset), static_cast<size_t>(end - offset));
+  }
 
   std::span<uint8_t> Buf() const { return buf_; }
   int Width() const { return width_; }

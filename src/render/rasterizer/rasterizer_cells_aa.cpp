@@ -320,12 +320,4 @@ void RasterizerCellsAASimple::SortCells() {
   sorted_ = true;
 }
 
-std::span<const CellAA* const> RasterizerCellsAASimple::ScanlineCellsView(int64_t y) const {
-  if (!sorted_ || y < minY_ || y > maxY_) return {};
-  const size_t i = static_cast<size_t>(y - minY_);
-  if (i >= sortedY_.size()) return {};
-  const SortedY& row = sortedY_[i];
-  return std::span<const CellAA* const>(sortedCells_).subspan(row.Start, row.Num);
-}
-
 }  // namespace orvane::render

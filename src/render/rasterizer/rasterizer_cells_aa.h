@@ -31,7 +31,13 @@ class RasterizerCellsAASimple {
   // Flushes the current cell and sorts all cells by row, then by X within a row.
   void SortCells();
   // The sorted cells of row y; empty unless sorted and MinY() <= y <= MaxY().
-  std::span<const CellAA* const> ScanlineCellsView(int64_t y) const;
+  std::span<const CellAA* const> ScanlineCellsView(int64_t y) const {
+    if (!sorted_ || y < minY_ || y > maxY_) return {};
+    const auto i = static_cast<size_t>(y - minY_);
+    if (i >= sortedY_.size()) return {};
+    const SortedY& row = sortedY_[i];
+    return std::span<const CellAA* const>(sortedCells_).subspan(row.Start, row.Num);
+  }
 
   uint32_t TotalCells() const { return numCells_; }
   bool Sorted() const { return sorted_; }

@@ -138,8 +138,8 @@ void renderSolidRows(RasterizerScanlineAA& ras, Rows& rows) {
   // where the saved cover bytes outweigh the extra call.
   constexpr int kCoverCapacity = 2048;
   constexpr int64_t kLongStretch = 256;
-  // Eight bytes of slack: the covers are written in whole words.
-  uint8_t covers[kCoverCapacity + 8];
+  // Slack for the covers written in whole 32-byte pieces.
+  uint8_t covers[kCoverCapacity + 32];
   const RasterizerCellsAASimple& outline = ras.Outline();
   for (int64_t y = outline.MinY(); y <= outline.MaxY(); ++y) {
     const int row = static_cast<int>(y);
@@ -156,9 +156,10 @@ void renderSolidRows(RasterizerScanlineAA& ras, Rows& rows) {
     auto gather = [&](int64_t x, int64_t len, unsigned alpha) {
       if (runLen > 0 && (x != runX + runLen || runLen + len > kCoverCapacity)) flush();
       if (runLen == 0) runX = x;
-      // Short stretches are the rule: whole words beat memset's start-up cost.
+      // Short stretches are the rule: whole pieces beat memset's start-up cost.
       const uint64_t word = 0x0101010101010101ull * alpha;
-      for (int64_t k = 0; k < len; k += 8) std::memcpy(covers + runLen + k, &word, 8);
+      const uint64_t piece[4] = {word, word, word, word};
+      for (int64_t k = 0; k < len; k += 32) std::memcpy(covers + runLen + k, piece, 32);
       runLen += static_cast<int>(len);
     };
     int64_t cover = 0;
