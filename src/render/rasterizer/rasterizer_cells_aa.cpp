@@ -287,25 +287,30 @@ void RasterizerCellsAASimple::SortCells() {
   }
 
   const size_t rows = static_cast<size_t>(maxY_ - minY_ + 1);
+  const int64_t minY = minY_;
+  // Every cell lies inside the box, but a row index outside it is skipped all the same.
+  auto rowOf = [&](const CellAA* cell) { return static_cast<uint64_t>(cell->Y - minY); };
   countsScratch_.assign(rows, 0);
+  uint32_t* counts = countsScratch_.data();
   forEachCell([&](const CellAA* cell) {
-    if (cell->Y >= minY_ && cell->Y <= maxY_) ++countsScratch_[cell->Y - minY_];
+    const uint64_t i = rowOf(cell);
+    if (i < rows) ++counts[i];
   });
 
+  // The counts become each row's write position.
   sortedY_.resize(rows);
   uint32_t start = 0;
   for (size_t i = 0; i < rows; ++i) {
-    sortedY_[i] = SortedY{start, countsScratch_[i]};
-    start += countsScratch_[i];
+    sortedY_[i] = SortedY{start, counts[i]};
+    counts[i] = start;
+    start += sortedY_[i].Num;
   }
   sortedCells_.resize(start);
 
-  writeScratch_.assign(rows, 0);
+  const CellAA** sorted = sortedCells_.data();
   forEachCell([&](const CellAA* cell) {
-    if (cell->Y < minY_ || cell->Y > maxY_) return;
-    const size_t i = static_cast<size_t>(cell->Y - minY_);
-    sortedCells_[sortedY_[i].Start + writeScratch_[i]] = cell;
-    ++writeScratch_[i];
+    const uint64_t i = rowOf(cell);
+    if (i < rows) sorted[counts[i]++] = cell;
   });
 
   for (const SortedY& row : sortedY_) {

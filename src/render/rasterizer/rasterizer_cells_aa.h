@@ -65,8 +65,7 @@ class RasterizerCellsAASimple {
   std::vector<std::unique_ptr<CellAA[]>> cells_;  // size() == maxBlocks_
   std::vector<const CellAA*> sortedCells_;
   std::vector<SortedY> sortedY_;
-  std::vector<uint32_t> countsScratch_;
-  std::vector<uint32_t> writeScratch_;
+  std::vector<uint32_t> countsScratch_;  // per row: the count, then the write position
   CellAA currCell_;
   CellAA styleCell_;
   int64_t minX_;
