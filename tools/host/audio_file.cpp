@@ -97,8 +97,16 @@ std::unique_ptr<AudioSource> NewTestSignal(int32_t channels) {
   return std::make_unique<testSignal>(channels);
 }
 
+// The file being written; closing it writes the header's final sizes.
 struct FloatWavWriter::File {
-  SoundFile sound;
+  explicit File(SNDFILE* opened) : sound(opened) {}
+  ~File() {
+    if (sound != nullptr) sf_close(sound);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  SNDFILE* sound;
 };
 
 FloatWavWriter::FloatWavWriter(std::string path, std::string writing, std::unique_ptr<File> file)
@@ -124,24 +132,25 @@ Result<std::unique_ptr<FloatWavWriter>> FloatWavWriter::Create(const std::string
   }
   const std::string writing =
       existsAsSpecial(path) ? path : path + ".partial-" + std::to_string(getpid());
-  SoundFile sound(sf_open(writing.c_str(), SFM_WRITE, &info));
-  if (!sound) return {{}, Errorf("cannot write %q: %s", path, sf_strerror(nullptr))};
+  SNDFILE* sound = sf_open(writing.c_str(), SFM_WRITE, &info);
+  if (sound == nullptr) return {{}, Errorf("cannot write %q: %s", path, sf_strerror(nullptr))};
+  auto file = std::make_unique<File>(sound);
   // No PEAK chunk: it carries the time of writing, and equal renders must give equal files.
-  sf_command(sound.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
-  auto file = std::make_unique<File>(File{std::move(sound)});
+  sf_command(sound, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   return {std::unique_ptr<FloatWavWriter>(new FloatWavWriter(path, writing, std::move(file))), {}};
 }
 
 Error FloatWavWriter::Write(const float* samples, int64_t frames) {
-  if (sf_writef_float(file_->sound.get(), samples, frames) != frames) {
-    return Errorf("cannot write %q: %s", path_, sf_strerror(file_->sound.get()));
+  if (sf_writef_float(file_->sound, samples, frames) != frames) {
+    return Errorf("cannot write %q: %s", path_, sf_strerror(file_->sound));
   }
   return {};
 }
 
 Error FloatWavWriter::Commit() {
   // Closing writes the header's final sizes; a failure there is a failed write as well.
-  if (sf_close(file_->sound.release()) != 0) return Errorf("cannot finish %q", path_);
+  SNDFILE* sound = std::exchange(file_->sound, nullptr);
+  if (sf_close(sound) != 0) return Errorf("cannot finish %q", path_);
   if (writing_ != path_) {
     std::error_code err;
     std::filesystem::rename(writing_, path_, err);
