@@ -300,10 +300,12 @@ void RasterizerCellsAASimple::SortCells() {
   // The counts become each row's write position.
   sortedY_.resize(rows);
   uint32_t start = 0;
+  SortedY* index = sortedY_.data();
   for (size_t i = 0; i < rows; ++i) {
-    sortedY_[i] = SortedY{start, counts[i]};
+    const uint32_t n = counts[i];
+    index[i] = SortedY{start, n};
     counts[i] = start;
-    start += sortedY_[i].Num;
+    start += n;
   }
   sortedCells_.resize(start);
 
