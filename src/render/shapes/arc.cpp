@@ -4,6 +4,20 @@
 #include <numbers>
 
 namespace orvane::render {
+namespace {
+
+// Sine and cosine of a in one call where the C library has it: glibc's sincos runs the same
+// reduction and polynomials as its sin and cos and returns the same values, for half the cost.
+void sinCos(double a, double& sn, double& cs) {
+#if defined(__GLIBC__)
+  ::sincos(a, &sn, &cs);
+#else
+  sn = std::sin(a);
+  cs = std::cos(a);
+#endif
+}
+
+}  // namespace
 
 Arc::Arc(double x, double y, double rx, double ry, double a1, double a2, bool ccw) {
   Init(x, y, rx, ry, a1, a2, ccw);
@@ -46,15 +60,19 @@ void Arc::Rewind(unsigned) {
 PathCommand Arc::Vertex(double* px, double* py) {
   if (IsStop(pathCmd)) return CmdStop;
   if ((angle < end - da / 4) == ccw) {
-    *px = x + std::cos(angle) * rx;
-    *py = y + std::sin(angle) * ry;
+    double sn, cs;
+    sinCos(angle, sn, cs);
+    *px = x + cs * rx;
+    *py = y + sn * ry;
     angle += da;
     PathCommand cmd = pathCmd;
     pathCmd = CmdLineTo;
     return cmd;
   }
-  *px = x + std::cos(end) * rx;
-  *py = y + std::sin(end) * ry;
+  double sn, cs;
+  sinCos(end, sn, cs);
+  *px = x + cs * rx;
+  *py = y + sn * ry;
   pathCmd = CmdStop;
   return CmdLineTo;
 }
