@@ -257,6 +257,13 @@ TEST(RenderPipeline, DirectSolidPassGivesTheScanlineBytes) {
   const std::vector<Pt> flat = {{0.3, 5.1}, {700.7, 5.9}, {700.7, 7.4}, {0.3, 6.2}};
   const std::vector<Pt> sliver = {{-30, 290}, {750, 292.5}, {750, 293}, {-30, 291}};
   const std::vector<Pt> outside = {{-50.5, -40.2}, {760.3, 150.7}, {300.5, 330.9}};
+  // Upright sides: runs of rows with the same cells, which change where the second box starts
+  // and ends; the wide box's rows go out with long lines.
+  const std::vector<Pt> upright = {
+      {10.25, 20.5}, {300.75, 20.5}, {300.75, 250.25}, {10.25, 250.25}};
+  const std::vector<Pt> overlap = {
+      {150.5, 100.5}, {600.5, 100.5}, {600.5, 200.75}, {150.5, 200.75}};
+  const std::vector<Pt> wide = {{5.5, 30.5}, {705.5, 30.5}, {705.5, 60.5}, {5.5, 60.5}};
   const std::vector<Case> cases = {
       {"star translucent", {star}, Rgba8{200, 100, 50, 180}, FillNonZero, {0, 0, -1, -1}},
       {"star opaque even-odd", {star}, Rgba8{20, 240, 90, 255}, FillEvenOdd, {0, 0, -1, -1}},
@@ -266,6 +273,9 @@ TEST(RenderPipeline, DirectSolidPassGivesTheScanlineBytes) {
       {"beyond the target", {outside}, Rgba8{1, 2, 3, 255}, FillNonZero, {0, 0, -1, -1}},
       {"clipped", {outside, ring}, Rgba8{70, 80, 90, 99}, FillNonZero, {33, 17, 401, 250}},
       {"faint", {star, ring}, Rgba8{250, 5, 128, 1}, FillNonZero, {0, 0, -1, -1}},
+      {"upright sides", {upright, overlap}, Rgba8{30, 60, 90, 255}, FillEvenOdd, {0, 0, -1, -1}},
+      {"upright translucent", {upright, wide}, Rgba8{130, 6, 9, 77}, FillNonZero, {0, 0, -1, -1}},
+      {"upright clipped", {overlap, wide}, Rgba8{3, 6, 9, 255}, FillNonZero, {160, 40, 500, 150}},
   };
   constexpr int kW = 720, kH = 300;
   for (const Case& c : cases) {

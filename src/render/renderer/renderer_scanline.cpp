@@ -131,6 +131,15 @@ class PlainRows {
   const KernelTable* kernels_;
 };
 
+// Whether two rows hold the same cells, in order, apart from their row.
+bool sameCells(std::span<const CellAA* const> a, std::span<const CellAA* const> b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (a[k]->X != b[k]->X || a[k]->Cover != b[k]->Cover || a[k]->Area != b[k]->Area) return false;
+  }
+  return true;
+}
+
 template <class Rows>
 void renderSolidRows(RasterizerScanlineAA& ras, Rows& rows) {
   // A row's coverage gathers here and goes out in one span, as the scanline path would send
@@ -141,15 +150,32 @@ void renderSolidRows(RasterizerScanlineAA& ras, Rows& rows) {
   // Slack for the covers written in whole 32-byte pieces.
   uint8_t covers[kCoverCapacity + 32];
   const RasterizerCellsAASimple& outline = ras.Outline();
+  // The cells of the last row that went out as one span from the covers, which still hold it:
+  // a row with the same cells (along the straight sides of a shape) has the same coverage and
+  // sends that span again.
+  std::span<const CellAA* const> repeatCells;
+  int repeatX = 0;
+  int repeatLen = 0;
   for (int64_t y = outline.MinY(); y <= outline.MaxY(); ++y) {
     const int row = static_cast<int>(y);
     if (!rows.RowVisible(row)) continue;
     const std::span<const CellAA* const> cells = outline.ScanlineCellsView(y);
+    if (!repeatCells.empty() && sameCells(cells, repeatCells)) {
+      rows.Span(repeatX, row, repeatLen, covers);
+      continue;
+    }
     const size_t n = cells.size();
     int64_t runX = 0;  // first pixel of the gathered covers
     int runLen = 0;
+    int spans = 0;
+    bool lines = false;
     auto flush = [&] {
-      if (runLen > 0) rows.Span(static_cast<int>(runX), row, runLen, covers);
+      if (runLen > 0) {
+        rows.Span(static_cast<int>(runX), row, runLen, covers);
+        ++spans;
+        repeatX = static_cast<int>(runX);
+        repeatLen = runLen;
+      }
       runLen = 0;
     };
     // Appends len pixels of one coverage at x.
@@ -187,11 +213,13 @@ void renderSolidRows(RasterizerScanlineAA& ras, Rows& rows) {
           } else {
             rows.Line(static_cast<int>(x), row, static_cast<int>(cells[i]->X - 1),
                       static_cast<uint8_t>(alpha));
+            lines = true;
           }
         }
       }
     }
     flush();
+    repeatCells = spans == 1 && !lines ? cells : std::span<const CellAA* const>();
   }
 }
 
