@@ -5,7 +5,9 @@
 // arithmetic is that of the AVX2 plain run (see kernels_avx2.cpp) on twice the lanes.
 // GCC 12's AVX-512 headers fill the unused source of their masked builtins with a deliberately
 // undefined vector, which -Wmaybe-uninitialized reports wherever such an intrinsic is inlined.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 #include <cstdint>
