@@ -65,15 +65,19 @@ void RasterizerCellsAASimple::addCurrCell() {
   const int64_t cover = scalar(currCell_.Cover);
   const int64_t area = scalar(currCell_.Area);
   if ((area | cover) == 0) return;
+  pushCell(scalar(currCell_.X), scalar(currCell_.Y), cover, area);
+  // No widening of the box here: every cell lies between the end points of the line that made
+  // it, and Line widens the box by those.
+}
+
+void RasterizerCellsAASimple::pushCell(int64_t x, int64_t y, int64_t cover, int64_t area) {
   if ((numCells_ & kCellBlockMask) == 0 && !allocateBlock()) return;
   CellAA& cell = cells_[numCells_ >> kCellBlockShift][numCells_ & kCellBlockMask];
-  cell.X = scalar(currCell_.X);
-  cell.Y = scalar(currCell_.Y);
+  cell.X = x;
+  cell.Y = y;
   cell.Cover = cover;
   cell.Area = area;
   ++numCells_;
-  // No widening of the box here: every cell lies between the end points of the line that made
-  // it, and Line widens the box by those.
 }
 
 bool RasterizerCellsAASimple::allocateBlock() {
@@ -211,12 +215,13 @@ void RasterizerCellsAASimple::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y
     setCurrCell(ex1, ey1);
     delta = first + first - kPolySubpixelScale;
     const int64_t area = twoFx * delta;
+    // The rows in between get one whole cell each, stored directly (the current cell, just
+    // started at row ey1, is still empty).
     while (ey1 != ey2) {
-      currCell_.Cover = delta;
-      currCell_.Area = area;
+      pushCell(ex1, ey1, delta, area);
       ey1 += incr;
-      setCurrCell(ex1, ey1);
     }
+    currCell_ = CellAA{ex1, ey1, 0, 0};
     delta = fy2 - kPolySubpixelScale + first;
     currCell_.Cover += delta;
     currCell_.Area += twoFx * delta;

@@ -50,6 +50,8 @@ class RasterizerCellsAASimple {
  private:
   void setCurrCell(int64_t x, int64_t y);
   void addCurrCell();
+  // Stores a cell (dropped when the store is full).
+  void pushCell(int64_t x, int64_t y, int64_t cover, int64_t area);
   // Makes the block of the next cell available; false when the store is full.
   bool allocateBlock();
   void renderHLine(int64_t ey, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
