@@ -217,10 +217,12 @@ void Canvas2D::addPathToRasterizer(VertexSource& src) {
   for (PathCommand cmd; !IsStop(cmd = conv.Vertex(&x, &y));) rasterizer.AddVertex(cmd, x, y);
 }
 
-void Canvas2D::renderFill(Rgba8 c) {
+void Canvas2D::renderFill(Rgba8 c) { renderFillFrom(convCurve, c); }
+
+void Canvas2D::renderFillFrom(VertexSource& src, Rgba8 c) {
   rasterizer.Reset();
   rasterizer.SetFillingRule(evenOddFlag ? FillEvenOdd : FillNonZero);
-  addPathToRasterizer(convCurve);
+  addPathToRasterizer(src);
   renderSolid(c);
 }
 
@@ -261,7 +263,10 @@ void Canvas2D::FillRoundedRectangle(double x, double y, double width, double hei
       ClosePolygon();
     }
   }
-  DrawPath(DrawFill);
+  // DrawPath(DrawFill) without the curve flattener, which would pass this path of straight
+  // lines through unchanged.
+  updateApproximationScales();
+  renderFillFrom(path, fillColor);
 }
 
 }  // namespace orvane::render

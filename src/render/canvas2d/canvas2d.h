@@ -166,6 +166,7 @@ class Canvas2D {
   void updateApproximationScales();
   void addPathToRasterizer(VertexSource& src);
   void renderFill(Rgba8 c);
+  void renderFillFrom(VertexSource& src, Rgba8 c);
   void renderStroke();
   void renderSolid(Rgba8 c);
   void setImagePathRect(double x1, double y1, double x2, double y2);
