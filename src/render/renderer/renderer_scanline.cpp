@@ -100,6 +100,7 @@ class PlainRows {
     if (from + n > t_.X2) n = t_.X2 - from + 1;
     uint8_t* px = pixels(y, from, n);
     if (px != nullptr) {
+      prefetchEnds(y + 1, from, n);
       kernels_->blendSolidHspanPlainRGBA(px, covers, static_cast<int>(n), c_.R, c_.G, c_.B, c_.A);
     }
   }
@@ -124,6 +125,19 @@ class PlainRows {
     if (end <= from) return nullptr;
     n = end - from;
     return row.data() + 4 * from;
+  }
+
+  // The next row of a fill mostly spans the same columns, and its ends are the pixels the
+  // kernel reads (the inside of an opaque fill is only written): asking for them now hides the
+  // wait for them behind this row.
+  void prefetchEnds(int y, int64_t from, int64_t n) const {
+    const std::span<uint8_t> row = t_.Rbuf->Row(y);
+    const auto first = static_cast<size_t>(4 * from);
+    const auto last = static_cast<size_t>(4 * (from + n - 1));
+    if (last < row.size()) {
+      __builtin_prefetch(row.data() + first, 1);
+      __builtin_prefetch(row.data() + last, 1);
+    }
   }
 
   PlainSolidTarget t_;
