@@ -41,9 +41,11 @@ void RenderScanlines(ScanlineRasterizer& ras, Scanline& scanline, ScanlineRender
 class RasterizerScanlineAA;
 
 // One rasteriser pass with colour c straight from the sorted cells to the renderer, without a
-// scanline container: runs of edge cells go out as cover spans, the stretches of equal coverage
-// between them as lines. Every pixel gets the coverage and the bytes of RenderScanlines with
-// ScanlineU8 and RendererScanlineAASolid.
+// scanline container: a row's coverage goes out as cover spans, long stretches of equal coverage
+// as lines, and a row with the cells of the row above repeats its span. Where the renderer has
+// a plain target (PlainTarget), the spans are blended into its rows with the pixel kernels
+// directly. Every pixel gets the coverage and the bytes of RenderScanlines with ScanlineU8 and
+// RendererScanlineAASolid.
 void RenderScanlinesSolid(RasterizerScanlineAA& ras, BaseRenderer& ren, Rgba8 c);
 
 // Blends every span of the row with colours from the generator.
