@@ -31,14 +31,11 @@ constexpr ParamID kFrequency = 0;
 constexpr int kDialX = 72;
 constexpr int kDialY = 80;
 
-class EditorInputTest : public XServerTest {
+class EditorInputTest : public ModuleServerTest {
  protected:
   void SetUp() override {
-    XServerTest::SetUp();
+    ModuleServerTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    auto [module, err] = Module::Load(ORVANE_BUNDLE_DIR);
-    ASSERT_FALSE(err) << err.Message();
-    module_ = std::move(module);
     auto [instance, createErr] = Instance::Create(*module_, "Ring Modulator Mono");
     ASSERT_FALSE(createErr) << createErr.Message();
     instance_ = std::move(instance);
@@ -55,7 +52,7 @@ class EditorInputTest : public XServerTest {
   void TearDown() override {
     host_.reset();
     instance_.reset();
-    module_.reset();
+    ModuleServerTest::TearDown();
   }
   // Long enough for the editor's 40 ms timer to handle what arrived.
   void settle() { host_->Run(50); }
@@ -97,7 +94,6 @@ class EditorInputTest : public XServerTest {
     return result;
   }
 
-  std::unique_ptr<Module> module_;
   std::unique_ptr<Instance> instance_;
   ComponentHandler handler_;
   std::unique_ptr<EditorHost> host_;

@@ -32,18 +32,11 @@ using namespace vst3;
 
 constexpr const char* kMono = "Ring Modulator Mono";
 
-class EditorTest : public XServerTest {
+class EditorTest : public ModuleServerTest {
  protected:
-  void SetUp() override {
-    XServerTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    auto [module, err] = Module::Load(ORVANE_BUNDLE_DIR);
-    ASSERT_FALSE(err) << err.Message();
-    module_ = std::move(module);
-  }
   void TearDown() override {
     instances_.clear();
-    module_.reset();
+    ModuleServerTest::TearDown();
   }
 
   // A new initialised instance of `name`; the fixture keeps it.
@@ -81,7 +74,6 @@ class EditorTest : public XServerTest {
     return result;
   }
 
-  std::unique_ptr<Module> module_;
   std::vector<std::unique_ptr<Instance>> instances_;
 };
 

@@ -61,14 +61,11 @@ struct Counts {
   std::atomic<int64_t> editorsOpened{0}, drags{0}, resets{0};
 };
 
-class StressTest : public XServerTest {
+class StressTest : public ModuleServerTest {
  protected:
   void SetUp() override {
-    XServerTest::SetUp();
+    ModuleServerTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    auto [module, err] = Module::Load(ORVANE_BUNDLE_DIR);
-    ASSERT_FALSE(err) << err.Message();
-    module_ = std::move(module);
     f_ = Faces::Create(module_->factory(), faults::kStereo);
     ASSERT_NE(f_.units, nullptr);
     ASSERT_EQ(f_.component->lpVtbl->initialize(f_.component, nullptr), kResultOk);
@@ -82,7 +79,7 @@ class StressTest : public XServerTest {
       f_.component->lpVtbl->terminate(f_.component);
       EXPECT_EQ(f_.ReleaseAll(), 0u);
     }
-    module_.reset();
+    ModuleServerTest::TearDown();
   }
 
   // Each factory program's frequency, read by selecting the programs before processing starts
@@ -115,7 +112,6 @@ class StressTest : public XServerTest {
   void controlThread(std::mt19937& random);
   void editorThread(std::mt19937& random);
 
-  std::unique_ptr<Module> module_;
   Faces f_;
   ComponentHandler handler_;
   std::vector<double> programFrequency_;
@@ -129,13 +125,13 @@ class StressTest : public XServerTest {
 };
 
 // Records a failure seen on a worker thread; gtest's assertions stay on the main thread.
-#define STRESS_CHECK(condition, what)                                                  \
-  do {                                                                                 \
-    if (!(condition)) {                                                                \
+#define STRESS_CHECK(condition, what)                                                     \
+  do {                                                                                    \
+    if (!(condition)) {                                                                   \
       std::fprintf(stderr, "stress: %s failed: %s (%s:%d)\n", what, #condition, __FILE__, \
-                   __LINE__);                                                          \
-      failures_.fetch_add(1);                                                          \
-    }                                                                                  \
+                   __LINE__);                                                             \
+      failures_.fetch_add(1);                                                             \
+    }                                                                                     \
   } while (0)
 
 void StressTest::audioThread(std::mt19937& random) {
@@ -185,18 +181,18 @@ void StressTest::controlThread(std::mt19937& random) {
     if (kind < 5 || !lock.try_lock()) {
       // Reads, concurrent with everything else.
       String128 text = {};
-      STRESS_CHECK(edit->lpVtbl->getParamStringByValue(edit, kFrequency, value(random), text) ==
-                       kResultOk,
-                   "getParamStringByValue");
+      STRESS_CHECK(
+          edit->lpVtbl->getParamStringByValue(edit, kFrequency, value(random), text) == kResultOk,
+          "getParamStringByValue");
       ParamValue parsed = -1;
-      STRESS_CHECK(edit->lpVtbl->getParamValueByString(edit, kFrequency, text, &parsed) ==
-                       kResultOk,
-                   "getParamValueByString");
+      STRESS_CHECK(
+          edit->lpVtbl->getParamValueByString(edit, kFrequency, text, &parsed) == kResultOk,
+          "getParamValueByString");
       const double now = edit->lpVtbl->getParamNormalized(edit, kFrequency);
       STRESS_CHECK(now >= 0 && now <= 1, "getParamNormalized");
-      STRESS_CHECK(f_.units->lpVtbl->getProgramName(f_.units, 0, int32(random() % 2), text) ==
-                       kResultOk,
-                   "getProgramName");
+      STRESS_CHECK(
+          f_.units->lpVtbl->getProgramName(f_.units, 0, int32(random() % 2), text) == kResultOk,
+          "getProgramName");
       HostStream out;
       STRESS_CHECK(f_.component->lpVtbl->getState(f_.component, out.face()) == kResultOk,
                    "getState");
@@ -215,7 +211,8 @@ void StressTest::controlThread(std::mt19937& random) {
       const int32 program = int32(random() % uint32_t(programCount()));
       const double frequency = value(random);
       const bool own = random() % 2 == 0;
-      std::vector<uint8_t> bytes = own ? saved : faults::RingState(frequency, programValue(program));
+      std::vector<uint8_t> bytes =
+          own ? saved : faults::RingState(frequency, programValue(program));
       HostStream in(bytes);
       STRESS_CHECK(f_.component->lpVtbl->setState(f_.component, in.face()) == kResultOk,
                    "setState");
@@ -224,9 +221,9 @@ void StressTest::controlThread(std::mt19937& random) {
         HostStream again;
         f_.component->lpVtbl->getState(f_.component, again.face());
         STRESS_CHECK(again.bytes() == bytes, "state round trip");
-        expected_ = {f_.Normalized(kFrequency), int32(std::lround(
-                         edit->lpVtbl->normalizedParamToPlain(edit, kProgram,
-                                                              f_.Normalized(kProgram))))};
+        expected_ = {f_.Normalized(kFrequency),
+                     int32(std::lround(edit->lpVtbl->normalizedParamToPlain(
+                         edit, kProgram, f_.Normalized(kProgram))))};
       } else {
         expected_ = {frequency, program};
       }
@@ -236,9 +233,9 @@ void StressTest::controlThread(std::mt19937& random) {
       // the write mutex meanwhile, so that block carries no change that could overrule it.
       const int32 program = int32(random() % uint32_t(programCount()));
       const int64_t before = counts_.blocks.load(std::memory_order_acquire);
-      STRESS_CHECK(edit->lpVtbl->setParamNormalized(edit, kProgram, programValue(program)) ==
-                       kResultOk,
-                   "select program");
+      STRESS_CHECK(
+          edit->lpVtbl->setParamNormalized(edit, kProgram, programValue(program)) == kResultOk,
+          "select program");
       while (counts_.blocks.load(std::memory_order_acquire) < before + 2 &&
              !stop_.load(std::memory_order_relaxed)) {
         std::this_thread::yield();
