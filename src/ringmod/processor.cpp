@@ -8,7 +8,6 @@
 
 #include "base/fault.h"
 #include "ringmod/editor/ring_x11.h"
-#include "ringmod/multiply_by_carrier.h"
 #include "runtime/bus/builder.h"
 #include "runtime/param/builder.h"
 #include "runtime/param/float_text.h"
@@ -109,7 +108,8 @@ void Processor::ProcessAudio(process::Context& context) {
     }
   }
 
-  // Otherwise run by run through the carrier buffer.
+  // Otherwise (channels shorter than the block, which only a malformed host block has, or more
+  // than kDirectChannels of them) run by run through the carrier buffer.
   for (int start = 0; start < frames; start += kRun) {
     const int count = std::min(kRun, frames - start);
     carrier_.Fill(carrierSamples_, count);
@@ -120,8 +120,9 @@ void Processor::ProcessAudio(process::Context& context) {
       // output frames without input are silent.
       const int outFrames = framesIn(out, start, count);
       const int inFrames = std::min(framesIn(in, start, count), outFrames);
-      if (inFrames > 0)
-        MultiplyByCarrier(in.data() + start, out.data() + start, carrierSamples_, inFrames);
+      const float* source = in.data() + start;
+      float* target = out.data() + start;
+      for (int k = 0; k < inFrames; ++k) target[k] = source[k] * carrierSamples_[k];
       if (outFrames > inFrames)
         std::fill_n(out.data() + start + inFrames, outFrames - inFrames, 0.0f);
     }
