@@ -7,11 +7,15 @@
 
 namespace orvane::bridge {
 
-// A plain structure laid out for the host: the interface (its table pointer) first.
+// A plain structure laid out for the host: the interface (its table pointer) first. One table
+// serves IPluginFactory, IPluginFactory2 and IPluginFactory3, as each extends the one before.
 struct PluginFactory {
-  vst3::IPluginFactory face;
+  vst3::IPluginFactory3 face;
   // Changed by the host's addRef/release on any thread; the object is freed at 0.
   std::atomic<int32_t> refCount;
+  // The context the host passed to setHostContext, with one reference the factory owns. Swapped
+  // by setHostContext on any thread; the factory releases the last one when it is freed.
+  std::atomic<vst3::FUnknown*> hostContext;
 };
 
 // The module's factory with one more reference, made afresh when none lives;

@@ -71,27 +71,31 @@ bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
-void putUTF16(vst3::char16* field, std::string_view text) {
-  if (field == nullptr) return;
-  char16_t units[kFieldUnits + 1];
+void putUTF16(vst3::char16* field, size_t units, std::string_view text) {
+  if (field == nullptr || units == 0) return;
+  // One more than the field holds: enough to see whether the last kept unit splits a pair.
+  char16_t decoded[kFieldUnits + 1];
+  const size_t limit = units < kFieldUnits ? units : kFieldUnits;
   size_t count = 0;
-  for (size_t i = 0; i < text.size() && count < kFieldUnits;) {
+  for (size_t i = 0; i < text.size() && count < limit;) {
     char32_t code = decodeUTF8(text, i);
     if (code >= 0xD800 && code <= 0xDFFF) code = kReplacement;
     if (code > 0xFFFF) {
       code -= 0x10000;
-      units[count++] = static_cast<char16_t>(0xD800 + (code >> 10));
-      units[count++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+      decoded[count++] = static_cast<char16_t>(0xD800 + (code >> 10));
+      decoded[count++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     } else {
-      units[count++] = static_cast<char16_t>(code);
+      decoded[count++] = static_cast<char16_t>(code);
     }
   }
-  size_t kept = count < kFieldUnits - 1 ? count : kFieldUnits - 1;
+  size_t kept = count < limit - 1 ? count : limit - 1;
   // Never keep the first half of a pair without its second half.
-  if (kept == kFieldUnits - 1 && kept < count && isHighSurrogate(units[kept - 1])) --kept;
-  for (size_t k = 0; k < kept; ++k) field[k] = units[k];
+  if (kept > 0 && kept == limit - 1 && kept < count && isHighSurrogate(decoded[kept - 1])) --kept;
+  for (size_t k = 0; k < kept; ++k) field[k] = decoded[k];
   field[kept] = 0;
 }
+
+void putUTF16(vst3::char16* field, std::string_view text) { putUTF16(field, kFieldUnits, text); }
 
 std::string takeUTF16(const vst3::char16* field) {
   std::string out;

@@ -45,6 +45,35 @@ TEST(PutUTF16, ConvertsCutsAndTerminates) {
   }
 }
 
+// A class description's 64-unit fields: the cut moves with the field's size and never writes past
+// its end.
+TEST(PutUTF16, CutsToASmallerField) {
+  const std::string emoji = "\xf0\x9f\x8e\x9b";  // U+1F39B, a surrogate pair
+  struct Case {
+    const char* name;
+    size_t size;
+    std::string text;
+    std::u16string want;
+  };
+  const Case cases[] = {
+      {"fits", 64, "Ring Modulator Mono", u"Ring Modulator Mono"},
+      {"70 ASCII characters keep 63", 64, std::string(70, 'n'), std::u16string(63, u'n')},
+      {"pair across the cut keeps 62", 64, std::string(62, 'a') + emoji, std::u16string(62, u'a')},
+      {"pair ending at 63 is kept", 64, std::string(61, 'a') + emoji,
+       std::u16string(61, u'a') + u"\U0001F39B"},
+      {"one unit holds the terminator only", 1, "abc", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vst3::String128 field;
+    for (auto& unit : field) unit = u'#';
+    putUTF16(field, c.size, c.text);
+    EXPECT_EQ(units(field), c.want);
+    ASSERT_EQ(field[c.want.size()], 0);
+    for (size_t i = c.want.size() + 1; i < 128; ++i) ASSERT_EQ(field[i], u'#') << i;
+  }
+}
+
 TEST(TakeUTF16, DecodesUpToTheFirstZeroOrAll128Units) {
   vst3::String128 field = {};
   const std::u16string text = u"440 Hz \U0001F39B";

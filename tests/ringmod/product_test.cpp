@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/version.h"
 #include "ringmod/edition.h"
 
 namespace orvane::ringmod {
@@ -41,9 +42,13 @@ TEST(Product, RegistersTheFourEditionsInOrder) {
     EXPECT_EQ(edition->channels(), want[i].channels);
     EXPECT_EQ(edition->installer(), want[i].installer);
     const plugin::Info info = edition->GetInfo();
-    EXPECT_EQ(info.Version, "1.0.0");
+    EXPECT_EQ(info.Version, base::kVersion);
     EXPECT_EQ(info.Vendor, "Quenfel");
-    EXPECT_EQ(info.Category, "Fx");
+    EXPECT_EQ(info.Category, "Fx|Modulation");
+    // The class list carries them for the factory's extended class information.
+    EXPECT_EQ(classes[i].version, base::kVersion);
+    EXPECT_EQ(classes[i].vendor, "Quenfel");
+    EXPECT_EQ(classes[i].category, "Fx|Modulation");
   }
 }
 

@@ -1,12 +1,15 @@
-// Writes the bundle's moduleinfo.json from the product's class table, so hosts
-// can list the classes without loading the library.
+// Writes the bundle's moduleinfo.json, so hosts can list the classes without loading the library.
+// It registers the product as the module does and writes the class descriptions the factory
+// hands out (getClassInfo2), so both always say the same.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "base/version.h"
+#include "bridge/class_info.h"
 #include "ringmod/product.h"
-#include "vst3/categories.h"
 #include "vst3/factory.h"
 
 namespace {
@@ -40,23 +43,46 @@ std::string json(std::string_view text) {
   return out + "\"";
 }
 
+template <size_t N>
+std::string json(const char (&field)[N]) {
+  return json(std::string_view(field, strnlen(field, N)));
+}
+
+// "Fx|Modulation" -> ["Fx", "Modulation"]; nothing for an empty text.
+std::string jsonList(std::string_view joined) {
+  std::string out = "[";
+  for (size_t start = 0; start < joined.size();) {
+    size_t bar = joined.find('|', start);
+    if (bar == std::string_view::npos) bar = joined.size();
+    if (out.size() > 1) out += ", ";
+    out += json(joined.substr(start, bar - start));
+    start = bar + 1;
+  }
+  return out + "]";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: orvane_moduleinfo NAME VERSION OUT.json\n";
+  if (argc != 3) {
+    std::cerr << "usage: orvane_moduleinfo NAME OUT.json\n";
     return 2;
   }
   using namespace orvane;
-  const ringmod::Product product = ringmod::RingModulatorProduct();
+  if (Error err = ringmod::RingModulatorProduct().Register()) {
+    std::cerr << "orvane_moduleinfo: " << err.Message() << "\n";
+    return 1;
+  }
+  const plugin::FactoryInfo& factory = plugin::CurrentFactoryInfo();
+  const plugin::ClassList& classes = *plugin::Classes();
   std::string out;
   out += "{\n";
-  out += "  \"Name\": " + json(argv[1]) + ",\n";
-  out += "  \"Version\": " + json(argv[2]) + ",\n";
+  out += "  \"Name\": " + json(std::string_view(argv[1])) + ",\n";
+  out += "  \"Version\": " + json(std::string_view(base::kVersion)) + ",\n";
   out += "  \"Factory Info\": {\n";
-  out += "    \"Vendor\": " + json(product.Factory.Vendor) + ",\n";
-  out += "    \"URL\": " + json(product.Factory.URL) + ",\n";
-  out += "    \"E-Mail\": " + json(product.Factory.Email) + ",\n";
+  out += "    \"Vendor\": " + json(factory.Vendor) + ",\n";
+  out += "    \"URL\": " + json(factory.URL) + ",\n";
+  out += "    \"E-Mail\": " + json(factory.Email) + ",\n";
   out += "    \"Flags\": {\n";
   out += "      \"Unicode\": true,\n";
   out += "      \"Classes Discardable\": false,\n";
@@ -64,27 +90,31 @@ int main(int argc, char** argv) {
   out += "    }\n";
   out += "  },\n";
   out += "  \"Classes\": [\n";
-  for (size_t i = 0; i < product.Classes.size(); ++i) {
-    const plugin::Info info = product.Classes[i]->GetInfo();
+  for (size_t i = 0; i < classes.size(); ++i) {
+    vst3::PClassInfo2 info;
+    std::memset(&info, 0, sizeof info);
+    bridge::fillClassInfo2(classes[i], info);
     out += "    {\n";
-    out += "      \"CID\": " + json(plugin::UIDHex(info.UID())) + ",\n";
-    out += "      \"Category\": " + json(vst3::kVstAudioEffectClass) + ",\n";
-    out += "      \"Name\": " + json(info.Name) + ",\n";
-    out += "      \"Vendor\": " + json(info.Vendor) + ",\n";
-    out += "      \"Version\": " + json(info.Version) + ",\n";
-    out += "      \"SDKVersion\": " + json(vst3::kVstVersionString) + ",\n";
-    out += "      \"Sub Categories\": [" + json(info.Category) + "],\n";
-    // One object is component and controller at once: not distributable.
-    out += "      \"Class Flags\": 0,\n";
-    out += "      \"Cardinality\": " + std::to_string(vst3::PClassInfo::kManyInstances) + ",\n";
+    out += "      \"CID\": " + json(std::string_view(plugin::UIDHex(classes[i].cid))) + ",\n";
+    out += "      \"Category\": " + json(info.category) + ",\n";
+    out += "      \"Name\": " + json(info.name) + ",\n";
+    out += "      \"Vendor\": " + json(info.vendor) + ",\n";
+    out += "      \"Version\": " + json(info.version) + ",\n";
+    out += "      \"SDKVersion\": " + json(info.sdkVersion) + ",\n";
+    out += "      \"Sub Categories\": " +
+           jsonList(std::string_view(info.subCategories,
+                                     strnlen(info.subCategories, sizeof info.subCategories))) +
+           ",\n";
+    out += "      \"Class Flags\": " + std::to_string(info.classFlags) + ",\n";
+    out += "      \"Cardinality\": " + std::to_string(info.cardinality) + ",\n";
     out += "      \"Snapshots\": []\n";
-    out += i + 1 < product.Classes.size() ? "    },\n" : "    }\n";
+    out += i + 1 < classes.size() ? "    },\n" : "    }\n";
   }
   out += "  ]\n}\n";
-  std::ofstream file(argv[3], std::ios::binary);
+  std::ofstream file(argv[2], std::ios::binary);
   file << out;
   if (!file) {
-    std::cerr << "orvane_moduleinfo: cannot write " << argv[3] << "\n";
+    std::cerr << "orvane_moduleinfo: cannot write " << argv[2] << "\n";
     return 1;
   }
   return 0;

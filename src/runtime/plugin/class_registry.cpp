@@ -57,7 +57,7 @@ Error RegisterClasses(std::span<const std::shared_ptr<const Plugin>> plugins) {
         return Errorf("register class %d: duplicate class ID for %q", i, info.ID);
       }
     }
-    list->push_back(FactoryClass{plugin, cid, info.Name});
+    list->push_back(FactoryClass{plugin, cid, info.Name, info.Vendor, info.Version, info.Category});
   }
   Published& state = published();
   std::lock_guard lock(state.mutex);

@@ -20,11 +20,14 @@ struct FactoryInfo {
   bool operator==(const FactoryInfo&) const = default;
 };
 
-// One registered class.
+// One registered class: what the factory reports about it, taken from its Info at registration.
 struct FactoryClass {
   std::shared_ptr<const Plugin> plugin;
   ClassUID cid{};
   std::string name;
+  std::string vendor{};
+  std::string version{};
+  std::string category{};  // sub-categories joined with '|', e.g. "Fx|Modulation"
 };
 
 using ClassList = std::vector<FactoryClass>;
