@@ -285,6 +285,7 @@ TEST_F(RenderTest, AutomationIsSampleAccurateWhateverTheBlockSize) {
               HasSubstr("1 automation point(s) at or after frame 96000, the end, not delivered"));
 }
 
+// A mistake in the arguments exits with 2 and the usage; a render that fails exits with 1.
 TEST_F(RenderTest, RefusalsSayWhyAndWriteNothing) {
   writeText("bad-value.txt", "0 0 0.5\n10 0 1.5\n");
   writeText("bad-id.txt", "0 5 0.5\n");
@@ -294,6 +295,7 @@ TEST_F(RenderTest, RefusalsSayWhyAndWriteNothing) {
     const char* name;
     std::vector<std::string> args;  // OUT is appended
     std::string message;
+    bool usage = false;  // a mistake in the arguments
   };
   const Case cases[] = {
       {"text the parameter does not take",
@@ -302,16 +304,20 @@ TEST_F(RenderTest, RefusalsSayWhyAndWriteNothing) {
       {"unknown parameter", {"--param", "7=1 Hz"}, "\"Ring Modulator Stereo\" has no parameter 7"},
       {"no equals sign",
        {"--param", "440"},
-       "--param \"440\": expected ID=TEXT, for example \"0=440 Hz\""},
+       "--param \"440\": expected ID=TEXT, for example \"0=440 Hz\"",
+       true},
       {"program out of range",
        {"--program", "3"},
        "\"Ring Modulator Stereo\" has no program 3 (its programs are 0 to 2)"},
-      {"negative program", {"--program", "-1"}, "--program \"-1\": expected a program index"},
-      {"block of 0", {"--block", "0"}, "--block \"0\": expected a whole number from 1 to 65536"},
+      {"negative program", {"--program", "-1"}, "--program \"-1\": expected a program index", true},
+      {"block of 0",
+       {"--block", "0"},
+       "--block \"0\": expected a whole number from 1 to 65536",
+       true},
       {"unknown class", {"--class", "Nope"}, "no class \"Nope\" in the module"},
-      {"class twice", {"--class", "0", "--class", "1"}, "--class given twice"},
-      {"unknown option", {"--frobnicate", "1"}, "unknown option \"--frobnicate\""},
-      {"option without value", {"--state-out"}, "expected BUNDLE [IN] OUT"},
+      {"class twice", {"--class", "0", "--class", "1"}, "--class given twice", true},
+      {"unknown option", {"--frobnicate", "1"}, "unknown option \"--frobnicate\"", true},
+      {"option without value", {"--state-out"}, "expected BUNDLE [IN] OUT", true},
       {"missing input", {path("missing.wav")}, "cannot read \"" + path("missing.wav") + "\""},
       {"value out of range",
        {"--automation", path("bad-value.txt")},
@@ -337,8 +343,9 @@ TEST_F(RenderTest, RefusalsSayWhyAndWriteNothing) {
     }
     args.push_back(path("out.wav"));
     const ToolRun run = render(args);
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, c.usage ? 2 : 1);
     EXPECT_THAT(run.output, HasSubstr("orvane-host: render: " + c.message));
+    EXPECT_EQ(run.output.find("usage: orvane-host render") != std::string::npos, c.usage);
     EXPECT_FALSE(fs::exists(path("out.wav")));
   }
 }

@@ -3,11 +3,16 @@
 //   orvane-host info BUNDLE [CLASS]   buses, parameters and programs of a class
 //   orvane-host render BUNDLE ...     an audio file or a test signal through a class
 //   orvane-host editor BUNDLE ...     shows a class's editor in a window of its own
+//   orvane-host --help | --version, orvane-host COMMAND --help
+// Mistakes in the arguments exit with code 2 and the usage; failures of the work itself with 1.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/format.h"
+#include "base/version.h"
 #include "editor_command.h"
 #include "instance.h"
 #include "module.h"
@@ -18,19 +23,68 @@ namespace {
 
 using orvane::base::Format;
 
-int usage() {
-  std::fputs(
-      "usage: orvane-host COMMAND ...\n"
-      "  list BUNDLE           show the factory information and every class\n"
-      "  info BUNDLE [CLASS]   show the buses, parameters and programs of a class\n"
-      "                        (CLASS: name, index or 32-hex class ID; default: the first)\n"
-      "  editor BUNDLE [--class CLASS] [--scale F] [--screenshot FILE.png] [--after MS]\n"
-      "                        show the class's editor until its window is closed; with\n"
-      "                        --after, for MS milliseconds, then save a screenshot of the\n"
-      "                        editor (--screenshot; after 300 ms by default) and exit\n",
-      stderr);
-  std::fputs(orvane::host::kRenderUsage, stderr);
+constexpr char kListUsage[] =
+    "  list BUNDLE           show the factory information and every class: name, class ID,\n"
+    "                        category, cardinality, sub-categories, vendor, version, SDK\n"
+    "                        version and class flags\n";
+constexpr char kInfoUsage[] =
+    "  info BUNDLE [CLASS]   show the buses, parameters and programs of a class\n"
+    "                        (CLASS: name, index or 32-hex class ID; default: the first)\n";
+constexpr char kEditorUsage[] =
+    "  editor BUNDLE [--class CLASS] [--scale F] [--screenshot FILE.png] [--after MS]\n"
+    "                        show the class's editor until its window is closed; with\n"
+    "                        --after, for MS milliseconds, then save a screenshot of the\n"
+    "                        editor (--screenshot; after 300 ms by default) and exit\n";
+
+struct Command {
+  std::string_view name;
+  const char* usage;
+};
+const Command kCommands[] = {{"list", kListUsage},
+                             {"info", kInfoUsage},
+                             {"render", orvane::host::kRenderUsage},
+                             {"editor", kEditorUsage}};
+
+std::string fullUsage() {
+  std::string text =
+      "usage: orvane-host COMMAND ARGUMENTS...\n"
+      "       orvane-host COMMAND --help      the usage of one command\n"
+      "       orvane-host --help | --version\n"
+      "BUNDLE is a .vst3 folder (or the .so inside it).\n";
+  for (const Command& command : kCommands) text += command.usage;
+  return text;
+}
+
+std::string commandUsage(const Command& command) {
+  return Format("usage: orvane-host %s ...\n", command.name) + command.usage;
+}
+
+// A mistake in the arguments: what is wrong, then the usage; exit code 2.
+int usageError(const std::string& message, const std::string& usage) {
+  std::fprintf(stderr, "orvane-host: %s\n%s", message.c_str(), usage.c_str());
   return 2;
+}
+
+// The plain arguments of list and info: between `least` and `most` of them, no options.
+bool takePositionals(const Command& command, const std::vector<std::string>& args, size_t least,
+                     size_t most, int& exitCode) {
+  for (const std::string& arg : args) {
+    if (arg.starts_with("-")) {
+      exitCode =
+          usageError(Format("%s: unknown option %q", command.name, arg), commandUsage(command));
+      return false;
+    }
+  }
+  if (args.size() < least) {
+    exitCode = usageError(Format("%s: no bundle given", command.name), commandUsage(command));
+    return false;
+  }
+  if (args.size() > most) {
+    exitCode = usageError(Format("%s: unexpected argument %q", command.name, args[most]),
+                          commandUsage(command));
+    return false;
+  }
+  return true;
 }
 
 int fail(const orvane::Error& err) {
@@ -57,6 +111,13 @@ int list(const std::string& bundle) {
         Format("cardinality %d%s", info.cardinality, many ? " (many instances)" : "");
     out += Format("  [%d] %s  %q  category %q  %s\n", info.index, info.cid, info.name,
                   info.category, cardinality);
+    if (info.extended) {
+      out +=
+          Format("      sub-categories %q  vendor %q  version %q  SDK %q  flags %d\n",
+                 info.subCategories, info.vendor, info.version, info.sdkVersion, info.classFlags);
+    } else {
+      out += "      no extended class information (the factory lacks IPluginFactory2)\n";
+    }
   }
   std::fputs(out.c_str(), stdout);
   return 0;
@@ -119,19 +180,43 @@ int info(const std::string& bundle, const std::string& selector) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  const std::string_view command = argv[1];
-  if (command == "list" && argc == 3) return list(argv[2]);
-  if (command == "info" && (argc == 3 || argc == 4)) return info(argv[2], argc == 4 ? argv[3] : "");
-  if (command == "editor" && argc >= 3) {
-    auto [editor, err] = orvane::host::ParseEditorCommand({argv + 2, argv + argc});
-    if (err) {
-      std::fprintf(stderr, "orvane-host: editor: %s\n", err.Message().c_str());
-      return usage();
-    }
+  const std::vector<std::string> all(argv + 1, argv + argc);
+  if (all.empty()) return usageError("no command given", fullUsage());
+  const std::string& first = all[0];
+  if (first == "--help" || first == "-h") {
+    std::fputs(fullUsage().c_str(), stdout);
+    return 0;
+  }
+  if (first == "--version") {
+    std::printf("orvane-host %s\n", orvane::base::kVersion);
+    return 0;
+  }
+  if (first.starts_with("-")) return usageError(Format("unknown option %q", first), fullUsage());
+  const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                  [&](const Command& c) { return c.name == first; });
+  if (found == std::end(kCommands)) {
+    return usageError(Format("unknown command %q", first), fullUsage());
+  }
+  const Command& command = *found;
+  const std::vector<std::string> args(all.begin() + 1, all.end());
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    std::fputs(commandUsage(command).c_str(), stdout);
+    return 0;
+  }
+
+  int exitCode = 0;
+  if (command.name == "list") {
+    return takePositionals(command, args, 1, 1, exitCode) ? list(args[0]) : exitCode;
+  }
+  if (command.name == "info") {
+    if (!takePositionals(command, args, 1, 2, exitCode)) return exitCode;
+    return info(args[0], args.size() == 2 ? args[1] : "");
+  }
+  if (command.name == "editor") {
+    auto [editor, err] = orvane::host::ParseEditorCommand(args);
+    if (err) return usageError("editor: " + err.Message(), commandUsage(command));
     if (orvane::Error runErr = orvane::host::RunEditorCommand(editor)) return fail(runErr);
     return 0;
   }
-  if (command == "render") return orvane::host::RenderMain({argv + 2, argv + argc});
-  return usage();
+  return orvane::host::RenderMain(args);
 }

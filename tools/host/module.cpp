@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "vst3/categories.h"
+#include "vst3/iids.h"
 
 namespace orvane::host {
 namespace {
@@ -97,15 +98,47 @@ Result<FactorySummary> Module::Factory() const {
 
 Result<std::vector<ClassSummary>> Module::Classes() const {
   std::vector<ClassSummary> classes;
-  const int32_t count = factory_->lpVtbl->countClasses(factory_);
-  for (int32_t i = 0; i < count; ++i) {
-    vst3::PClassInfo info{};
-    const vst3::tresult result = factory_->lpVtbl->getClassInfo(factory_, i, &info);
-    if (result != vst3::kResultOk) return {{}, Errorf("getClassInfo(%d) returned %d", i, result)};
-    classes.push_back(ClassSummary{i, HexID(info.cid), fieldText(info.name, sizeof info.name),
-                                   fieldText(info.category, sizeof info.category),
-                                   info.cardinality});
+  // Hosts read the extended descriptions where the factory offers them.
+  void* face = nullptr;
+  vst3::IPluginFactory2* factory2 = nullptr;
+  if (factory_->lpVtbl->queryInterface(factory_, vst3::kIID_IPluginFactory2.data(), &face) ==
+          vst3::kResultOk &&
+      face != nullptr) {
+    factory2 = static_cast<vst3::IPluginFactory2*>(face);
   }
+  const int32_t count = factory_->lpVtbl->countClasses(factory_);
+  Error err;
+  for (int32_t i = 0; i < count && !err; ++i) {
+    vst3::PClassInfo info{};
+    vst3::tresult result = factory_->lpVtbl->getClassInfo(factory_, i, &info);
+    if (result != vst3::kResultOk) {
+      err = Errorf("getClassInfo(%d) returned %d", i, result);
+      break;
+    }
+    ClassSummary summary;
+    summary.index = i;
+    summary.cid = HexID(info.cid);
+    summary.name = fieldText(info.name, sizeof info.name);
+    summary.category = fieldText(info.category, sizeof info.category);
+    summary.cardinality = info.cardinality;
+    if (factory2 != nullptr) {
+      vst3::PClassInfo2 info2{};
+      result = factory2->lpVtbl->getClassInfo2(factory2, i, &info2);
+      if (result != vst3::kResultOk) {
+        err = Errorf("getClassInfo2(%d) returned %d", i, result);
+        break;
+      }
+      summary.extended = true;
+      summary.subCategories = fieldText(info2.subCategories, sizeof info2.subCategories);
+      summary.vendor = fieldText(info2.vendor, sizeof info2.vendor);
+      summary.version = fieldText(info2.version, sizeof info2.version);
+      summary.sdkVersion = fieldText(info2.sdkVersion, sizeof info2.sdkVersion);
+      summary.classFlags = info2.classFlags;
+    }
+    classes.push_back(std::move(summary));
+  }
+  if (factory2 != nullptr) factory2->lpVtbl->release(factory2);
+  if (err) return {{}, err};
   return {classes, {}};
 }
 

@@ -29,6 +29,13 @@ struct ClassSummary {
   std::string name;
   std::string category;
   int32_t cardinality = 0;
+  // From getClassInfo2, when the factory answers for IPluginFactory2.
+  bool extended = false;
+  std::string subCategories;  // joined with '|', e.g. "Fx|Modulation"
+  std::string vendor;
+  std::string version;
+  std::string sdkVersion;
+  uint32_t classFlags = 0;
 };
 
 class Module {

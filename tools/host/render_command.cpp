@@ -438,9 +438,10 @@ int RenderMain(const std::vector<std::string>& args) {
   try {
     auto [command, parseErr] = ParseRenderCommand(args);
     if (parseErr) {
+      // A mistake in the arguments, not a failed render.
       std::fprintf(stderr, "orvane-host: render: %s\nusage: orvane-host render ...\n%s",
                    parseErr.Message().c_str(), kRenderUsage);
-      return 1;
+      return 2;
     }
     std::vector<std::string> notes;
     auto [summary, err] = RunRenderCommand(command, notes);

@@ -42,8 +42,8 @@ Result<RenderCommand> ParseRenderCommand(const std::vector<std::string>& args);
 Result<std::string> RunRenderCommand(const RenderCommand& command, std::vector<std::string>& notes);
 
 // The whole command as main runs it: parses, renders, prints the summary on standard output and
-// errors as "orvane-host: render: ..." on standard error. Returns the exit code: 0, or 1 on any
-// error.
+// errors as "orvane-host: render: ..." on standard error. Returns the exit code: 0; 2 for a
+// mistake in the arguments (the usage follows the message); 1 for any other error.
 int RenderMain(const std::vector<std::string>& args);
 
 }  // namespace orvane::host
