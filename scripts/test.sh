@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Set up, build, and run the whole suite twice: the release build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Then the concurrency stress test under
+# Set up, build, and run the whole suite twice: the release build (and the Debian package built,
+# checked, installed and removed), then the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Then the concurrency stress test under
 # ThreadSanitizer, and a bounded run of the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +15,12 @@ jobs=$(nproc)
 
 stage "release build: tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The Debian package, built in a tree of its own for /usr, checked (file list, lintian), installed
+# with dpkg -i, used, and removed with dpkg -r.
+stage "Debian package: build, check, install and remove"
+deb=$(bash scripts/package.sh | tail -n 1)
+bash scripts/check_package.sh "$deb" --install
 
 stage "ASan+UBSan build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release \
