@@ -2,7 +2,7 @@
 // and the usage; and its manual page, which must name every command and option the usage names.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "shell_command.h"
+
+namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,12 +29,6 @@ struct ToolRun {
   std::string err;
 };
 
-std::string shellQuote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 std::string readFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream text;
@@ -42,19 +39,13 @@ std::string readFile(const fs::path& path) {
 ToolRun runTool(const std::vector<std::string>& args) {
   const fs::path errFile =
       fs::temp_directory_path() / ("orvane-host-err-" + std::to_string(getpid()));
-  std::string command = shellQuote(ORVANE_HOST_TOOL);
-  for (const std::string& arg : args) command += " " + shellQuote(arg);
-  command += " 2>" + shellQuote(errFile.string());
-  ToolRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = readFile(errFile);
+  std::string command = testsupport::ShellQuote(ORVANE_HOST_TOOL);
+  for (const std::string& arg : args) command += " " + testsupport::ShellQuote(arg);
+  const testsupport::ShellRun run =
+      testsupport::RunShell(command + " 2>" + testsupport::ShellQuote(errFile.string()));
+  ToolRun result{run.exitCode, run.out, readFile(errFile)};
   fs::remove(errFile);
-  return run;
+  return result;
 }
 
 TEST(HostTool, HelpVersionAndMistakes) {
@@ -156,3 +147,4 @@ TEST(HostTool, ManualPageNamesEveryCommandAndOption) {
 }
 
 }  // namespace
+}  // namespace orvane

@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "shell_command.h"
 
 namespace orvane::host {
 namespace {
@@ -30,11 +31,7 @@ struct ToolRun {
   std::string output;  // standard output and standard error
 };
 
-std::string shellQuote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using testsupport::ShellQuote;
 
 struct Wav {
   SF_INFO info{};
@@ -110,17 +107,10 @@ class RenderTest : public ::testing::Test {
 
   // orvane-host render BUNDLE ARGS...
   static ToolRun render(const std::vector<std::string>& args) {
-    std::string command = shellQuote(ORVANE_HOST_TOOL) + " render " + shellQuote(ORVANE_BUNDLE_DIR);
-    for (const std::string& arg : args) command += " " + shellQuote(arg);
-    command += " 2>&1";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    std::string command = ShellQuote(ORVANE_HOST_TOOL) + " render " + ShellQuote(ORVANE_BUNDLE_DIR);
+    for (const std::string& arg : args) command += " " + ShellQuote(arg);
+    const testsupport::ShellRun run = testsupport::RunShell(command + " 2>&1");
+    return ToolRun{run.exitCode, run.out};
   }
 
   // Renders the test signal through the stereo class with `args`; the output file's samples.
