@@ -1,6 +1,7 @@
 #include "bridge/class_info.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "bridge/text_fields.h"
 #include "bridge/utf16.h"

@@ -72,8 +72,9 @@ class Reader {
       if (pos_ >= text_.size() || text_[pos_] != '"') return fail("a member name is missing");
       if (Error err = string(key)) return err;
       if (!take(':')) return fail("':' is missing");
-      out.members.emplace_back(std::move(key), JsonValue{});
-      if (Error err = value(out.members.back().second, depth + 1)) return err;
+      out.items.emplace_back();
+      out.items.back().key = std::move(key);
+      if (Error err = value(out.items.back(), depth + 1)) return err;
     } while (take(','));
     return take('}') ? Error{} : fail("'}' or ',' is missing");
   }
@@ -194,9 +195,10 @@ class Reader {
 
 }  // namespace
 
-const JsonValue* JsonValue::Find(std::string_view key) const {
-  for (const auto& [name, value] : members) {
-    if (name == key) return &value;
+const JsonValue* JsonValue::Find(std::string_view name) const {
+  if (kind != Kind::Object) return nullptr;
+  for (const JsonValue& member : items) {
+    if (member.key == name) return &member;
   }
   return nullptr;
 }

@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -15,12 +14,12 @@ struct JsonValue {
   Kind kind = Kind::Null;
   bool boolean = false;
   double number = 0;
-  std::string text;                                        // a String's characters, UTF-8
-  std::vector<JsonValue> items;                            // an Array's elements
-  std::vector<std::pair<std::string, JsonValue>> members;  // an Object's members, in file order
+  std::string text;              // a String's characters, UTF-8; a Number as written
+  std::vector<JsonValue> items;  // an Array's elements, or an Object's members in file order
+  std::string key;               // the member's name, for a member of an Object
 
-  // The member named `key`, or null when there is none or this is no object.
-  const JsonValue* Find(std::string_view key) const;
+  // The member called `name`, or null when there is none or this is no object.
+  const JsonValue* Find(std::string_view name) const;
 };
 
 // The one value that `text` holds (surrounding white space allowed); an error names the byte
