@@ -10,6 +10,7 @@ packages=(
   libxcb1-dev libxcb-xtest0-dev libpng-dev zlib1g-dev libfreetype-dev fonts-liberation2
   libsndfile1-dev xvfb xdotool
   clang libclang-rt-14-dev libcairo2-dev
+  lv2-dev liblilv-dev lilv-utils jalv jackd2
 )
 
 missing=()
