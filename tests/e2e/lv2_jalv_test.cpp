@@ -21,12 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "golden_image.h"
-#include "ringmod/artwork/caption_text.h"
-#include "ringmod/artwork/ring_bitmap.h"
-#include "ringmod/artwork/ring_form.h"
-#include "ringmod/editor/dial.h"
-#include "ringmod/processor.h"
+#include "lv2_editor_picture.h"
 #include "xvfb.h"
 
 extern char** environ;
@@ -117,42 +112,6 @@ std::pair<int, int> rootPosition(XClient& client, uint32_t window) {
   return at;
 }
 
-// The RGBA picture of a window's top left width x height pixels as the server shows them; the
-// editor's size by default.
-ringmod::testing::Picture capture(XClient& client, uint32_t window,
-                                  int width = ringmod::ringLogicalWidth,
-                                  int height = ringmod::ringLogicalHeight) {
-  int bitsPerPixel = 0;
-  const std::vector<uint8_t> shown = client.GetImage(window, width, height, &bitsPerPixel);
-  ringmod::testing::Picture picture{width, height, {}};
-  if (bitsPerPixel != 32 || shown.size() < size_t(picture.width * picture.height * 4)) {
-    return picture;
-  }
-  for (size_t i = 0; i < size_t(picture.width * picture.height); ++i) {
-    picture.rgba.insert(picture.rgba.end(),
-                        {shown[i * 4 + 2], shown[i * 4 + 1], shown[i * 4], 255});
-  }
-  return picture;
-}
-
-// The editor's own picture of `hertz` with its readout `text`.
-std::vector<uint8_t> expectedPicture(double hertz, const std::string& text) {
-  ringmod::ringBitmap bitmap;
-  std::span<uint8_t> picture =
-      bitmap.paint(ringmod::ringLogicalHeight, false, ringmod::dialGlyph(hertz));
-  ringmod::paintRingX11Text(picture, false, text);
-  return std::vector<uint8_t>(picture.begin(), picture.end());
-}
-
-size_t rgbDifferences(const ringmod::testing::Picture& shown, const std::vector<uint8_t>& want) {
-  if (shown.rgba.size() != want.size()) return want.size();
-  size_t differences = 0;
-  for (size_t i = 0; i < want.size(); i += 4) {
-    for (size_t c = 0; c < 3; ++c) differences += shown.rgba[i + c] != want[i + c];
-  }
-  return differences;
-}
-
 // Runs xdotool on `display`; a failed step shows as the step it made impossible.
 void xdotool(const std::string& display, const std::string& arguments) {
   const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null";
@@ -203,19 +162,19 @@ TEST(Lv2JalvTest, JalvEmbedsTheEditorAndADragMovesItsFrequency) {
     uint32_t top = 0;
     ASSERT_TRUE(waitFor([&] { return (top = findNamed(client, root, "Ring Modulator Mono")); }));
     ASSERT_NE(findNamed(client, top, "Ring Modulator Editor"), 0u);
-    const std::vector<uint8_t> want = expectedPicture(10, "10 Hz");
+    const std::vector<uint8_t> want = ExpectedEditorPicture(10);
     ringmod::testing::Picture shown;
     EXPECT_TRUE(waitFor([&] {
-      shown = capture(client, editor);
-      return rgbDifferences(shown, want) == 0;
-    })) << rgbDifferences(shown, want)
+      shown = CaptureWindow(client, editor);
+      return RgbDifferences(shown, want) == 0;
+    })) << RgbDifferences(shown, want)
         << " differing channel values";
     // The screenshot of jalv's whole window, its menu bar above the editor.
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(client.Conn(), xcb_get_geometry(client.Conn(), top), nullptr);
     ASSERT_NE(geometry, nullptr);
     const ringmod::testing::Picture window =
-        capture(client, top, geometry->width, geometry->height);
+        CaptureWindow(client, top, geometry->width, geometry->height);
     free(geometry);
     EXPECT_TRUE(ringmod::testing::WritePicture(ORVANE_SCREENSHOT, window));
     std::cout << "screenshot: " << ORVANE_SCREENSHOT << "\n";
@@ -275,13 +234,12 @@ TEST(Lv2JalvTest, JalvEmbedsTheEditorAndADragMovesItsFrequency) {
   Child jalv({"jalv.gtk3", "-l", (dir / "saved").string(), uri}, (dir / "jalv2.log").string());
   ASSERT_TRUE(waitFor([&] { return (editor = findNamed(client, root, "Ring Modulator Editor")); }))
       << readFile(dir / "jalv2.log");
-  const std::vector<uint8_t> want = expectedPicture(
-      static_cast<float>(hertz), ringmod::formatFrequency(static_cast<float>(hertz)));
+  const std::vector<uint8_t> want = ExpectedEditorPicture(hertz);
   ringmod::testing::Picture shown;
   EXPECT_TRUE(waitFor([&] {
-    shown = capture(client, editor);
-    return rgbDifferences(shown, want) == 0;
-  })) << rgbDifferences(shown, want)
+    shown = CaptureWindow(client, editor);
+    return RgbDifferences(shown, want) == 0;
+  })) << RgbDifferences(shown, want)
       << " differing channel values";
   fs::remove_all(dir);
 }
