@@ -94,6 +94,37 @@ TEST(Lv2HostTest, EveryPluginFollowsTheFrequencyFromRunToRun) {
   }
 }
 
+TEST(Lv2HostTest, PortValuesOutsideTheRangeAreClampedAndNaNIsIgnored) {
+  World world;
+  UridMap map;
+  struct Case {
+    const char* name;
+    float port;
+    float sounds;  // the frequency the run must sound at
+  };
+  const Case cases[] = {
+      {"below the range", -5, 0.01f},
+      {"above the range", 5000, 1000},
+      {"NaN keeps the last value", std::nanf(""), 1000},
+      {"infinity keeps the last value", INFINITY, 1000},
+      {"back in range", 440, 440},
+  };
+  Instance instance(world, world.Plugin(PluginURIs()[0]), map, kRate, kMaxFrames);
+  ASSERT_TRUE(instance.ok());
+  lilv_instance_activate(instance.get());
+  Reference reference;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    instance.Frequency() = c.port;
+    fillInputs(instance);
+    lilv_instance_run(instance.get(), 256);
+    const std::vector<float>& out = instance.Buffer(instance.Outputs()[0]);
+    for (size_t n = 0; n < 256; ++n) {
+      ASSERT_NEAR(out[n], level(0) * reference.Next(c.sounds), 1e-4) << "frame " << n;
+    }
+  }
+}
+
 // The state interface's saved properties, as a host's store keeps them.
 struct SavedState {
   std::map<uint32_t, std::vector<uint8_t>> values;
