@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -171,6 +172,17 @@ std::vector<float> render(Instance& instance, size_t frames) {
   return std::vector<float>(out.begin(), out.begin() + static_cast<ptrdiff_t>(frames));
 }
 
+// An active instance of `plugin` that has run one block at `hertz`.
+std::unique_ptr<Instance> runningAt(const World& world, const LilvPlugin* plugin, UridMap& map,
+                                    float hertz) {
+  auto instance = std::make_unique<Instance>(world, plugin, map, kRate, kMaxFrames);
+  if (!instance->ok()) return instance;
+  lilv_instance_activate(instance->get());
+  instance->Frequency() = hertz;
+  render(*instance, 64);
+  return instance;
+}
+
 TEST(Lv2HostTest, StateRestoresTheSameRecordAndSoundIntoAFreshInstance) {
   World world;
   UridMap map;
@@ -178,12 +190,9 @@ TEST(Lv2HostTest, StateRestoresTheSameRecordAndSoundIntoAFreshInstance) {
   for (const std::string& uri : PluginURIs()) {
     SCOPED_TRACE(uri);
     const LilvPlugin* plugin = world.Plugin(uri);
-    Instance original(world, plugin, map, kRate, kMaxFrames);
-    ASSERT_TRUE(original.ok());
-    lilv_instance_activate(original.get());
-    original.Frequency() = 440;
-    render(original, 64);
-    const SavedState saved = save(original, map);
+    std::unique_ptr<Instance> original = runningAt(world, plugin, map, 440);
+    ASSERT_TRUE(original->ok());
+    const SavedState saved = save(*original, map);
     ASSERT_EQ(saved.values.size(), 1u);
     ASSERT_EQ(saved.values.count(key), 1u);
     const std::vector<uint8_t>& record = saved.values.at(key);
@@ -265,17 +274,14 @@ TEST(Lv2HostTest, ALilvSessionRestoresWhatItSaved) {
   for (const std::string& uri : PluginURIs()) {
     SCOPED_TRACE(uri);
     const LilvPlugin* plugin = world.Plugin(uri);
-    Instance original(world, plugin, map, kRate, kMaxFrames);
-    ASSERT_TRUE(original.ok());
-    lilv_instance_activate(original.get());
-    original.Frequency() = 123.5f;
-    render(original, 32);
+    std::unique_ptr<Instance> original = runningAt(world, plugin, map, 123.5f);
+    ASSERT_TRUE(original->ok());
     struct Getter {
       Instance* instance;
       uint32_t type;
-    } getter{&original, floatType};
+    } getter{original.get(), floatType};
     LilvState* state = lilv_state_new_from_instance(
-        plugin, original.get(), map.MapFeature(), nullptr, nullptr, nullptr, nullptr,
+        plugin, original->get(), map.MapFeature(), nullptr, nullptr, nullptr, nullptr,
         [](const char* symbol, void* user, uint32_t* size, uint32_t* type) -> const void* {
           auto* g = static_cast<Getter*>(user);
           if (std::strcmp(symbol, "frequency") != 0) return nullptr;

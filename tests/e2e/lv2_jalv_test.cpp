@@ -112,6 +112,14 @@ std::pair<int, int> rootPosition(XClient& client, uint32_t window) {
   return at;
 }
 
+// Waits up to 10 s for the editor's window to show `want`: 0 once it does, else the channel
+// values that differ in the last look.
+size_t differencesOnceShown(XClient& client, uint32_t editor, const std::vector<uint8_t>& want) {
+  size_t differences = 0;
+  waitFor([&] { return (differences = RgbDifferences(CaptureWindow(client, editor), want)) == 0; });
+  return differences;
+}
+
 // Runs xdotool on `display`; a failed step shows as the step it made impossible.
 void xdotool(const std::string& display, const std::string& arguments) {
   const std::string command = "DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null";
@@ -163,12 +171,7 @@ TEST(Lv2JalvTest, JalvEmbedsTheEditorAndADragMovesItsFrequency) {
     ASSERT_TRUE(waitFor([&] { return (top = findNamed(client, root, "Ring Modulator Mono")); }));
     ASSERT_NE(findNamed(client, top, "Ring Modulator Editor"), 0u);
     const std::vector<uint8_t> want = ExpectedEditorPicture(10);
-    ringmod::testing::Picture shown;
-    EXPECT_TRUE(waitFor([&] {
-      shown = CaptureWindow(client, editor);
-      return RgbDifferences(shown, want) == 0;
-    })) << RgbDifferences(shown, want)
-        << " differing channel values";
+    EXPECT_EQ(differencesOnceShown(client, editor, want), 0u);
     // The screenshot of jalv's whole window, its menu bar above the editor.
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(client.Conn(), xcb_get_geometry(client.Conn(), top), nullptr);
@@ -235,12 +238,7 @@ TEST(Lv2JalvTest, JalvEmbedsTheEditorAndADragMovesItsFrequency) {
   ASSERT_TRUE(waitFor([&] { return (editor = findNamed(client, root, "Ring Modulator Editor")); }))
       << readFile(dir / "jalv2.log");
   const std::vector<uint8_t> want = ExpectedEditorPicture(hertz);
-  ringmod::testing::Picture shown;
-  EXPECT_TRUE(waitFor([&] {
-    shown = CaptureWindow(client, editor);
-    return RgbDifferences(shown, want) == 0;
-  })) << RgbDifferences(shown, want)
-      << " differing channel values";
+  EXPECT_EQ(differencesOnceShown(client, editor, want), 0u);
   fs::remove_all(dir);
 }
 
