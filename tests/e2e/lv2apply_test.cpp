@@ -89,6 +89,11 @@ TEST(Lv2ApplyTest, DcBecomesTheCarrierOnEveryChannel) {
   const fs::path dir = fs::path(testing::TempDir()) / "lv2apply";
   fs::create_directories(dir);
   setenv("LV2_PATH", ORVANE_LV2_PATH, 1);
+  // In a sanitizer build the tools get the sanitizer runtimes that the library needs.
+  if (*ORVANE_TOOL_PRELOAD != '\0') {
+    setenv("LD_PRELOAD", ORVANE_TOOL_PRELOAD, 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  }
   for (const Case& c : cases) {
     const std::string uri = std::string(ORVANE_VENDOR_URL) + "/lv2/" + c.slug;
     SCOPED_TRACE(uri + " at " + std::to_string(c.hertz) + " Hz");
