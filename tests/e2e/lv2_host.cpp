@@ -53,7 +53,7 @@ const LilvPlugin* World::Plugin(const std::string& uri) const {
 }
 
 Instance::Instance(const World& world, const LilvPlugin* plugin, UridMap& map, double rate,
-                   size_t maxFrames)
+                   size_t maxFrames, const LV2_Feature* const* features)
     : plugin_(plugin) {
   if (plugin == nullptr) return;
   LilvNode* audio = world.NewURI(LILV_URI_AUDIO_PORT);
@@ -78,7 +78,7 @@ Instance::Instance(const World& world, const LilvPlugin* plugin, UridMap& map, d
   lilv_node_free(audio);
   lilv_node_free(control);
   lilv_node_free(input);
-  instance_ = lilv_plugin_instantiate(plugin, rate, map.Features());
+  instance_ = lilv_plugin_instantiate(plugin, rate, features ? features : map.Features());
   if (instance_ != nullptr) ConnectAll();
 }
 

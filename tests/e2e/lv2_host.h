@@ -56,8 +56,9 @@ class World {
 // port (inputs filled by the test, outputs zeroed).
 class Instance {
  public:
+  // `features` replaces the map's urid:map and urid:unmap when given.
   Instance(const World& world, const LilvPlugin* plugin, UridMap& map, double rate,
-           size_t maxFrames);
+           size_t maxFrames, const LV2_Feature* const* features = nullptr);
   ~Instance();
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;

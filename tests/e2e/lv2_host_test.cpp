@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 
@@ -92,6 +94,55 @@ TEST(Lv2HostTest, EveryPluginFollowsTheFrequencyFromRunToRun) {
     char figure[32];
     std::snprintf(figure, sizeof figure, "%.3g", worst);
     RecordProperty("max_error", figure);
+  }
+}
+
+TEST(Lv2HostTest, RatesAndBlockBoundsFromTheHost) {
+  World world;
+  UridMap map;
+  const LV2_URID intType = map.Map(LV2_ATOM__Int);
+  const LV2_URID maxBlock = map.Map(LV2_BUF_SIZE__maxBlockLength);
+  struct Case {
+    const char* name;
+    double rate;
+    int32_t bound;  // the host's maxBlockLength option; 0 for none
+    bool made;
+  };
+  const Case cases[] = {
+      {"no rate", 0, 0, false},
+      {"negative rate", -48000, 0, false},
+      {"NaN rate", std::nan(""), 0, false},
+      {"22050 Hz", 22050, 0, true},
+      {"odd rate", 1234.5678, 0, true},
+      {"384 kHz", 384000, 0, true},
+      {"runs in pieces of a 64-frame bound", 48000, 64, true},
+      {"a bound of 1", 44100, 1, true},
+      {"an unusable bound is ignored", 48000, -5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LV2_Options_Option options[] = {
+        {LV2_OPTIONS_INSTANCE, 0, maxBlock, sizeof(int32_t), intType, &c.bound},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    LV2_Feature optionsFeature{LV2_OPTIONS__options, options};
+    const LV2_Feature* features[] = {map.Features()[0], map.Features()[1], &optionsFeature,
+                                     nullptr};
+    Instance instance(world, world.Plugin(PluginURIs()[1]), map, c.rate, kMaxFrames,
+                      c.bound != 0 ? features : nullptr);
+    ASSERT_EQ(instance.ok(), c.made);
+    if (!c.made) continue;
+    lilv_instance_activate(instance.get());
+    instance.Frequency() = 1000;
+    fillInputs(instance);
+    lilv_instance_run(instance.get(), 1000);
+    // The closed form at this rate.
+    for (size_t ch = 0; ch < instance.Outputs().size(); ++ch) {
+      const std::vector<float>& out = instance.Buffer(instance.Outputs()[ch]);
+      for (size_t n = 0; n < 1000; ++n) {
+        const double expected = level(ch) * std::sin(2 * std::numbers::pi * 1000 * n / c.rate);
+        ASSERT_NEAR(out[n], expected, 1e-4) << "channel " << ch << " frame " << n;
+      }
+    }
   }
 }
 
