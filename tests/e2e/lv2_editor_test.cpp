@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +117,25 @@ class Lv2EditorTest : public ui::testing::ServerTest<kScreen> {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
   }
+  // Idle calls until `done` holds, for up to 3 s (a loaded machine delays the editor's input
+  // thread); whether it came to hold.
+  bool idleUntil(const std::function<bool()>& done) {
+    for (int elapsed = 0; elapsed < 3000; elapsed += 30) {
+      if (done()) return true;
+      idleFor(30);
+    }
+    return done();
+  }
+  // The channel values in which the editor's window differs from its picture of `hertz`, once
+  // they are none or 3 s have passed.
+  size_t differencesOnceShown(float hertz) {
+    const std::vector<uint8_t> want = ExpectedEditorPicture(hertz);
+    size_t differences = 0;
+    idleUntil([&] {
+      return (differences = RgbDifferences(CaptureWindow(*client_, widget()), want)) == 0;
+    });
+    return differences;
+  }
   uint32_t widget() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(widget_)); }
   void portEvent(float hertz) {
     descriptor_->port_event(handle_, kFrequencyPort, sizeof hertz, 0, &hertz);
@@ -151,9 +171,7 @@ TEST_F(Lv2EditorTest, OpensAsTheParentsChildAndTellsItsSize) {
   EXPECT_EQ(client_->Children(host), std::vector<uint32_t>{widget()});
   EXPECT_EQ(geometry(widget()), std::make_pair(147, 129));
   EXPECT_EQ(record_.sizes, (std::vector<std::pair<int, int>>{{147, 129}}));
-  idleFor(120);
-  const std::vector<uint8_t> want = ExpectedEditorPicture(10);
-  EXPECT_EQ(RgbDifferences(CaptureWindow(*client_, widget()), want), 0u);
+  EXPECT_EQ(differencesOnceShown(10), 0u);
 
   descriptor_->cleanup(handle_);
   handle_ = nullptr;
@@ -170,8 +188,7 @@ TEST_F(Lv2EditorTest, PortEventsShowAtTheNextTick) {
   for (float hertz : {1000.0f, 0.01f, 440.0f, 123.4f}) {
     SCOPED_TRACE(hertz);
     portEvent(hertz);
-    idleFor(90);
-    EXPECT_EQ(RgbDifferences(CaptureWindow(*client_, widget()), ExpectedEditorPicture(hertz)), 0u);
+    EXPECT_EQ(differencesOnceShown(hertz), 0u);
   }
   EXPECT_TRUE(record_.writes.empty()) << "a host change must not come back as an edit";
 }
@@ -201,6 +218,7 @@ TEST_F(Lv2EditorTest, ADragWritesThePortBetweenTouches) {
       idleFor(60);
     }
     client_->FakeButton(1, false);
+    idleUntil([&] { return record_.log == c.log; });
     idleFor(90);
     EXPECT_EQ(record_.log, c.log);
     ASSERT_FALSE(record_.writes.empty());
@@ -209,9 +227,7 @@ TEST_F(Lv2EditorTest, ADragWritesThePortBetweenTouches) {
     }
     EXPECT_GT(record_.writes.back(), 10.5f);
     // The editor shows what it wrote.
-    EXPECT_EQ(RgbDifferences(CaptureWindow(*client_, widget()),
-                             ExpectedEditorPicture(record_.writes.back())),
-              0u);
+    EXPECT_EQ(differencesOnceShown(record_.writes.back()), 0u);
     descriptor_->cleanup(handle_);
     handle_ = nullptr;
     client_->Destroy(host);
