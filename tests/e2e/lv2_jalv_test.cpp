@@ -136,7 +136,12 @@ TEST(Lv2JalvTest, JalvEmbedsTheEditorAndADragMovesItsFrequency) {
   fs::create_directories(dir);
   XvfbServer server;
   std::string error;
-  ASSERT_TRUE(server.Start("1024x768x24", error)) << error;
+  // Two servers starting at once may pick the same display, and the later one gives up: retried.
+  bool started = false;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    started = server.Start("1024x768x24", error);
+  }
+  ASSERT_TRUE(started) << error;
   server.Export();
   const std::string jackName = "orvane-test-" + std::to_string(getpid());
   setenv("JACK_DEFAULT_SERVER", jackName.c_str(), 1);
