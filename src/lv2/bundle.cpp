@@ -110,7 +110,9 @@ std::string ManifestTurtle(const Bundle& bundle) {
   if (!bundle.plugins.empty()) {
     out += iri(EditorURI(bundle.vendorURL)) + "\n    a ui:X11UI ;\n    ui:binary " +
            iri(bundle.binary) +
-           " ;\n    lv2:optionalFeature ui:resize , ui:touch , opts:options ;\n" +
+           // The editor keeps its picture's size (scaled by the host's factor): hosts should not
+           // let users resize it.
+           " ;\n    lv2:optionalFeature ui:resize , ui:touch , opts:options , ui:noUserResize ;\n" +
            "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n" +
            "    lv2:extensionData ui:idleInterface .\n";
   }
