@@ -11,6 +11,7 @@ packages=(
   libsndfile1-dev xvfb xdotool
   clang libclang-rt-14-dev libcairo2-dev
   dpkg-dev lintian man-db
+  lv2-dev liblilv-dev lilv-utils jalv jackd2
 )
 
 missing=()

@@ -1,0 +1,16 @@
+// Registers the Ring Modulator while the LV2 library loads, before the host can ask for a
+// descriptor.
+#include "lv2/descriptors.h"
+#include "lv2/fault_guard.h"
+#include "ringmod/module/register_at_load.h"
+
+namespace {
+
+void failed() {
+  orvane::lv2::logCurrentPanic("RegisterProduct");
+  orvane::lv2::MarkStartupFailed();
+}
+
+const orvane::ringmod::RegisterAtLoad<failed> registerAtLoad;
+
+}  // namespace
