@@ -171,9 +171,16 @@ void ringX11::draw() {
   if (window == nullptr) return;
   ringFrame now = frame();
   if (pixels.empty() || now != painted) {
-    std::span<uint8_t> rgba = bitmap.paint(logical.Height, source.installer, now.glyph);
-    paintRingX11Text(rgba, source.installer, now.caption);
-    pixels = bitmap.scale(size.Width, size.Height);
+    if (size == logical) {
+      // The logical size keeps the pre-rendered strip and caption faces.
+      std::span<uint8_t> rgba = bitmap.paint(logical.Height, source.installer, now.glyph);
+      paintRingX11Text(rgba, source.installer, now.caption);
+      pixels.assign(rgba.begin(), rgba.end());
+    } else {
+      const std::span<const uint8_t> rgba =
+          picture.paint(size.Width, size.Height, source.installer, now.glyph, now.caption);
+      pixels.assign(rgba.begin(), rgba.end());
+    }
     painted = std::move(now);
     dirty = true;
   }

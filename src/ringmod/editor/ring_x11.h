@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "ringmod/artwork/ring_bitmap.h"
+#include "ringmod/artwork/ring_picture.h"
 #include "ringmod/editor/ring_controls.h"
 #include "ringmod/editor/ring_panel.h"
 #include "runtime/editor/editor.h"
@@ -76,8 +77,9 @@ class ringX11 final : public ringControls,
   // Counts opened windows, so that a step can tell whether its window is still the one in use.
   uint64_t windowSerial = 0;
   editor::TimerStop stop;
-  int button = 0;  // the X button that holds the pointer grab, 0 if none
-  ringBitmap bitmap;
+  int button = 0;       // the X button that holds the pointer grab, 0 if none
+  ringBitmap bitmap;    // the picture at the logical size
+  ringPicture picture;  // the picture at any other size
   ringFrame painted;
   std::vector<uint8_t> pixels;
   bool dirty = false;  // pixels must be presented again

@@ -1,0 +1,112 @@
+#include "ringmod/artwork/ring_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "ringmod/artwork/caption_outline.h"
+#include "ringmod/artwork/caption_style.h"
+#include "ringmod/artwork/caption_text.h"
+#include "ringmod/artwork/dial_shape.h"
+#include "ringmod/artwork/dial_strip.h"
+#include "ringmod/artwork/ring_form.h"
+
+namespace orvane::ringmod {
+namespace {
+
+constexpr int bilinearFilter = 1;
+
+// The readout as drawn: at most its first 15 bytes, and nothing from a NUL on.
+std::string_view readoutText(std::string_view readout) {
+  readout = readout.substr(0, std::min(readout.size(), ringReadoutMaxBytes));
+  return readout.substr(0, readout.find('\0'));
+}
+
+}  // namespace
+
+std::span<const uint8_t> ringPicture::paint(int width, int height, bool installer, int glyph,
+                                            std::string_view readout) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  changed_ = {};
+  const std::string_view text = readoutText(readout);
+  if (!form_ || width != width_ || height != height_ || installer != installer_) {
+    width_ = width;
+    height_ = height;
+    installer_ = installer;
+    const int logicalHeight = installer ? ringInstallerHeight : ringLogicalHeight;
+    scaleX_ = static_cast<double>(width) / ringLogicalWidth;
+    scaleY_ = static_cast<double>(height) / logicalHeight;
+    drawForm();
+    frame_ = render::NewContext(width, height);
+    std::memcpy(frame_->Data().data(), form_->Data().data(), form_->Data().size());
+    glyph_ = -1;
+    readout_.assign(1, '\0');  // differs from every drawn readout
+    changed_ = {0, height};
+  }
+  const dialPlacement dial{(dialLeft + dialSize / 2.0) * scaleX_,
+                           (dialTop + dialSize / 2.0) * scaleY_, scaleX_, scaleY_};
+  if (glyph != glyph_) {
+    const int x0 = static_cast<int>(std::floor(dialLeft * scaleX_));
+    const int y0 = static_cast<int>(std::floor(dialTop * scaleY_));
+    const int x1 = static_cast<int>(std::ceil((dialLeft + dialSize) * scaleX_));
+    const int y1 = static_cast<int>(std::ceil((dialTop + dialSize) * scaleY_));
+    restore(x0, y0, x1, y1);
+    if (glyph >= 0 && glyph < dialFrames) {
+      render::Canvas2D& canvas = frame_->GetCanvas2D();
+      canvas.ClipBox(x0, y0, x1, y1);
+      drawDialIndicator(*frame_, dial, dialIndicatorDegrees(glyph));
+      canvas.ClipBox(0, 0, width_, height_);
+    }
+    glyph_ = glyph;
+  }
+  if (text != readout_) {
+    const ringCaptionStyle style = ringReadoutStyle();
+    restore(static_cast<int>(std::floor(style.bounds.X1 * scaleX_)),
+            static_cast<int>(std::floor(style.bounds.Y1 * scaleY_)),
+            static_cast<int>(std::ceil(style.bounds.X2 * scaleX_)),
+            static_cast<int>(std::ceil(style.bounds.Y2 * scaleY_)));
+    drawRingCaption(*frame_, ringOutlines()[0], text, style, scaleX_, scaleY_);
+    readout_.assign(text);
+  }
+  return frame_->Data();
+}
+
+void ringPicture::drawForm() {
+  const int logicalHeight = installer_ ? ringInstallerHeight : ringLogicalHeight;
+  form_ = render::NewContext(width_, height_);
+  // The grain is a texture of the logical picture; scaled, it keeps its look at every size.
+  std::vector<uint8_t> grain = paintRingGrain(logicalHeight);
+  render::Canvas2D& canvas = form_->GetCanvas2D();
+  canvas.SetImageFilter(bilinearFilter);
+  const render::Image image =
+      render::NewImage(grain, ringLogicalWidth, logicalHeight, ringLogicalWidth * 4);
+  // The image pass fails only for a missing image or an empty source rectangle.
+  (void)canvas.TransformImageSimple(&image, 0, 0, width_, height_);
+  paintRingShapes(*form_, installer_, scaleX_, scaleY_);
+  drawRingCaption(*form_, ringOutlines()[1], "Frequency", ringTitleStyle(installer_), scaleX_,
+                  scaleY_);
+  drawDialBody(*form_, {(dialLeft + dialSize / 2.0) * scaleX_, (dialTop + dialSize / 2.0) * scaleY_,
+                        scaleX_, scaleY_});
+}
+
+void ringPicture::restore(int x0, int y0, int x1, int y1) {
+  x0 = std::clamp(x0, 0, width_);
+  x1 = std::clamp(x1, x0, width_);
+  y0 = std::clamp(y0, 0, height_);
+  y1 = std::clamp(y1, y0, height_);
+  const size_t row = static_cast<size_t>(width_) * 4;
+  const std::span<const uint8_t> from = form_->Data();
+  const std::span<uint8_t> to = frame_->Data();
+  for (int y = y0; y < y1; ++y) {
+    const size_t at = static_cast<size_t>(y) * row + static_cast<size_t>(x0) * 4;
+    std::memcpy(to.data() + at, from.data() + at, static_cast<size_t>(x1 - x0) * 4);
+  }
+  if (y0 < y1) {
+    changed_.Top = changed_.Bottom > changed_.Top ? std::min(changed_.Top, y0) : y0;
+    changed_.Bottom = std::max(changed_.Bottom, y1);
+  }
+}
+
+}  // namespace orvane::ringmod
