@@ -32,6 +32,8 @@ struct PanelScript {
   bool resizeOk = true;
   int width = 0, height = 0;
   uintptr_t parent = 0;
+  std::string clipboard;  // what the editor offered last
+  int pasteRequests = 0;
 };
 
 class ScriptedPanel final : public ringPanel {
@@ -61,6 +63,8 @@ class ScriptedPanel final : public ringPanel {
   }
   void EndCapture() override { ++script_->endCaptures; }
   void Focus() override { ++script_->focusCalls; }
+  void SetClipboard(std::string_view text) override { script_->clipboard = text; }
+  void RequestPaste() override { ++script_->pasteRequests; }
   void Close() override { script_->closed = true; }
 
  private:
@@ -91,6 +95,14 @@ inline ui::panel::Event PointerEvent(int kind, int x, int y, int button = 0,
   event.X = x;
   event.Y = y;
   event.Button = button;
+  event.Modifiers = modifiers;
+  return event;
+}
+// An X key press: a keysym and the X state word.
+inline ui::panel::Event KeyEvent(uint64_t keysym, uint32_t modifiers = 0) {
+  ui::panel::Event event;
+  event.Kind = ui::panel::KeyDown;
+  event.Key = keysym;
   event.Modifiers = modifiers;
   return event;
 }

@@ -1,6 +1,7 @@
 #include "ringmod/artwork/ring_picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -11,11 +12,23 @@
 #include "ringmod/artwork/dial_shape.h"
 #include "ringmod/artwork/dial_strip.h"
 #include "ringmod/artwork/ring_form.h"
+#include "ringmod/artwork/ring_x11_face.h"
 
 namespace orvane::ringmod {
 namespace {
 
 constexpr int bilinearFilter = 1;
+
+// The text field's box in logical pixels: inside the readout's dark field, as tall as the
+// readout's bounds.
+constexpr double fieldLeft = 19;
+constexpr double fieldRight = 128;
+constexpr render::Color fieldPaper{242, 241, 238, 255};
+constexpr render::Color fieldSelection{168, 196, 232, 255};
+constexpr std::array<int, 3> fieldInk{38, 36, 32};
+// A refused text shows white on red.
+constexpr std::array<int, 3> fieldRefusedInk{255, 255, 255};
+constexpr render::Color fieldRefusedPaper{200, 32, 28, 255};
 
 // The readout as drawn: at most its first 15 bytes, and nothing from a NUL on.
 std::string_view readoutText(std::string_view readout) {
@@ -26,11 +39,18 @@ std::string_view readoutText(std::string_view readout) {
 }  // namespace
 
 std::span<const uint8_t> ringPicture::paint(int width, int height, bool installer, int glyph,
-                                            std::string_view readout) {
+                                            std::string_view readout, const ringFieldLook* field) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   changed_ = {};
   const std::string_view text = readoutText(readout);
+  // What the readout's place shows, as a key that differs whenever the picture there does.
+  std::string shown(text);
+  if (field != nullptr) {
+    shown = std::string(1, '\1') + std::to_string(field->caret) + ',' +
+            std::to_string(field->anchor) + (field->refused ? "r" : "") + ',' +
+            std::string(field->text);
+  }
   if (!form_ || width != width_ || height != height_ || installer != installer_) {
     width_ = width;
     height_ = height;
@@ -61,14 +81,18 @@ std::span<const uint8_t> ringPicture::paint(int width, int height, bool installe
     }
     glyph_ = glyph;
   }
-  if (text != readout_) {
+  if (shown != readout_) {
     const ringCaptionStyle style = ringReadoutStyle();
-    restore(static_cast<int>(std::floor(style.bounds.X1 * scaleX_)),
+    restore(static_cast<int>(std::floor(fieldLeft * scaleX_)),
             static_cast<int>(std::floor(style.bounds.Y1 * scaleY_)),
-            static_cast<int>(std::ceil(style.bounds.X2 * scaleX_)),
+            static_cast<int>(std::ceil(fieldRight * scaleX_)),
             static_cast<int>(std::ceil(style.bounds.Y2 * scaleY_)));
-    drawRingCaption(*frame_, ringOutlines()[0], text, style, scaleX_, scaleY_);
-    readout_.assign(text);
+    if (field != nullptr) {
+      drawField(*field);
+    } else {
+      drawRingCaption(*frame_, ringOutlines()[0], text, style, scaleX_, scaleY_);
+    }
+    readout_ = std::move(shown);
   }
   return frame_->Data();
 }
@@ -89,6 +113,54 @@ void ringPicture::drawForm() {
                   scaleY_);
   drawDialBody(*form_, {(dialLeft + dialSize / 2.0) * scaleX_, (dialTop + dialSize / 2.0) * scaleY_,
                         scaleX_, scaleY_});
+}
+
+void ringPicture::drawField(const ringFieldLook& field) {
+  const ringOutlineFace& face = ringOutlines()[0];
+  ringCaptionStyle style = ringReadoutStyle();
+  style.bounds.X1 = static_cast<int>(fieldLeft);
+  style.bounds.X2 = static_cast<int>(fieldRight);
+  style.ink = field.refused ? fieldRefusedInk : fieldInk;
+  const double top = style.bounds.Y1 * scaleY_;
+  const double bottom = style.bounds.Y2 * scaleY_;
+  frame_->SetColor(field.refused ? fieldRefusedPaper : fieldPaper);
+  frame_->FillRoundedRectangle(fieldLeft * scaleX_, top, (fieldRight - fieldLeft) * scaleX_,
+                               bottom - top, 2 * std::min(scaleX_, scaleY_));
+
+  // The pen as drawRingCaption places it, and the x of a byte position in the text.
+  const std::string_view text = field.text;
+  const int boundsWidth = (style.bounds.X2 - style.bounds.X1) * ringCaptionSamples;
+  const int pen = (boundsWidth - face.textAdvance(text)) / 2;
+  auto xAt = [&](size_t at) {
+    const int samples = pen + face.textAdvance(text.substr(0, std::min(at, text.size())));
+    return (style.bounds.X1 + static_cast<double>(samples) / ringCaptionSamples) * scaleX_;
+  };
+  const double inset = 1.5 * scaleY_;
+  if (field.caret != field.anchor) {
+    const double x0 = xAt(std::min(field.caret, field.anchor));
+    const double x1 = xAt(std::max(field.caret, field.anchor));
+    frame_->SetColor(fieldSelection);
+    frame_->BeginPath();
+    frame_->MoveTo(x0, top + inset);
+    frame_->LineTo(x1, top + inset);
+    frame_->LineTo(x1, bottom - inset);
+    frame_->LineTo(x0, bottom - inset);
+    frame_->ClosePath();
+    frame_->Fill();
+  }
+  drawRingCaption(*frame_, face, text, style, scaleX_, scaleY_);
+  // The caret: a bar one logical pixel wide (at least one physical pixel).
+  const double caretX = xAt(field.caret);
+  const double caretWidth = std::max(1.0, scaleX_);
+  frame_->SetColor({static_cast<uint8_t>(style.ink[0]), static_cast<uint8_t>(style.ink[1]),
+                    static_cast<uint8_t>(style.ink[2]), 255});
+  frame_->BeginPath();
+  frame_->MoveTo(caretX - caretWidth / 2, top + inset);
+  frame_->LineTo(caretX + caretWidth / 2, top + inset);
+  frame_->LineTo(caretX + caretWidth / 2, bottom - inset);
+  frame_->LineTo(caretX - caretWidth / 2, bottom - inset);
+  frame_->ClosePath();
+  frame_->Fill();
 }
 
 void ringPicture::restore(int x0, int y0, int x1, int y1) {

@@ -19,6 +19,10 @@ class x11Panel final : public ringPanel {
   bool Capture() override { return window_->Capture(); }
   void EndCapture() override { window_->EndCapture(); }
   void Focus() override { window_->Focus(); }
+  void SetClipboard(std::string_view text) override {
+    (void)window_->Native().SetClipboardText(text);
+  }
+  void RequestPaste() override { (void)window_->Native().RequestPaste(); }
   void Close() override { window_->Close(); }
 
  private:

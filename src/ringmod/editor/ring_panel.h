@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "ui/panel/event.h"
 
@@ -27,7 +28,12 @@ class ringPanel {
   // Grabs the pointer for a drag; false if refused.
   virtual bool Capture() = 0;
   virtual void EndCapture() = 0;
+  // Asks for the keyboard focus (from the embedder when there is one).
   virtual void Focus() = 0;
+  // Offers `text` as the clipboard's content.
+  virtual void SetClipboard(std::string_view) {}
+  // Asks for the clipboard's text; it arrives as a Clipboard event.
+  virtual void RequestPaste() {}
   // Repeated calls are harmless.
   virtual void Close() = 0;
 };

@@ -1,9 +1,11 @@
 #include "ringmod/editor/ring_x11.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "ringmod/artwork/caption_text.h"
+#include "ringmod/artwork/dial_strip.h"
 
 namespace orvane::ringmod {
 namespace {
@@ -13,6 +15,158 @@ constexpr uint32_t shiftMask = 0x01;
 constexpr uint32_t controlMask = 0x04;
 constexpr int leftButton = 1;
 constexpr int rightButton = 3;
+constexpr int wheelUp = 4;
+constexpr int wheelDown = 5;
+
+// The readout's dark field in logical pixels: a double-click there opens the text field.
+constexpr double readoutLeft = 16;
+constexpr double readoutTop = 94;
+constexpr double readoutRight = 130;
+constexpr double readoutBottom = 111;
+// The longest time between the two presses of a double-click.
+constexpr std::chrono::milliseconds doubleClick{400};
+
+// The host's virtual key codes and modifier bits of its key calls.
+constexpr int16_t hostKeyBack = 1;
+constexpr int16_t hostKeyReturn = 4;
+constexpr int16_t hostKeyEscape = 6;
+constexpr int16_t hostKeyEnd = 9;
+constexpr int16_t hostKeyHome = 10;
+constexpr int16_t hostKeyLeft = 11;
+constexpr int16_t hostKeyUp = 12;
+constexpr int16_t hostKeyRight = 13;
+constexpr int16_t hostKeyDown = 14;
+constexpr int16_t hostKeyPageUp = 15;
+constexpr int16_t hostKeyPageDown = 16;
+constexpr int16_t hostKeyEnter = 19;
+constexpr int16_t hostKeyDelete = 22;
+constexpr int16_t hostShift = 1 << 0;
+constexpr int16_t hostCommand = 1 << 2;  // Ctrl outside macOS
+constexpr int16_t hostControl = 1 << 3;
+
+// A key from an X keysym and state word.
+ringKeyPress xKey(uint64_t keysym, uint32_t state) {
+  ringKeyPress press;
+  press.shift = (state & shiftMask) != 0;
+  press.control = (state & controlMask) != 0;
+  if (keysym >= 0x20 && keysym <= 0x7e) {
+    press.key = ringKey::Character;
+    press.character = static_cast<char>(keysym);
+    return press;
+  }
+  switch (keysym) {
+    case 0xff52:
+    case 0xff97:
+      press.key = ringKey::Up;
+      break;
+    case 0xff54:
+    case 0xff99:
+      press.key = ringKey::Down;
+      break;
+    case 0xff51:
+    case 0xff96:
+      press.key = ringKey::Left;
+      break;
+    case 0xff53:
+    case 0xff98:
+      press.key = ringKey::Right;
+      break;
+    case 0xff55:
+    case 0xff9a:
+      press.key = ringKey::PageUp;
+      break;
+    case 0xff56:
+    case 0xff9b:
+      press.key = ringKey::PageDown;
+      break;
+    case 0xff50:
+    case 0xff95:
+      press.key = ringKey::Home;
+      break;
+    case 0xff57:
+    case 0xff9c:
+      press.key = ringKey::End;
+      break;
+    case 0xff0d:
+    case 0xff8d:
+      press.key = ringKey::Enter;
+      break;
+    case 0xff1b:
+      press.key = ringKey::Escape;
+      break;
+    case 0xff08:
+      press.key = ringKey::Backspace;
+      break;
+    case 0xffff:
+    case 0xff9f:
+      press.key = ringKey::Delete;
+      break;
+    default:
+      // The keypad's digits, point and signs type as characters.
+      if (keysym >= 0xffb0 && keysym <= 0xffb9) {
+        press.key = ringKey::Character;
+        press.character = static_cast<char>('0' + (keysym - 0xffb0));
+      } else if (keysym == 0xffae || keysym == 0xffab || keysym == 0xffad) {
+        press.key = ringKey::Character;
+        press.character = keysym == 0xffae ? '.' : keysym == 0xffab ? '+' : '-';
+      }
+      break;
+  }
+  return press;
+}
+
+// A key from the host's key call.
+ringKeyPress hostKey(const editor::EditorKey& key) {
+  ringKeyPress press;
+  press.shift = (key.Modifiers & hostShift) != 0;
+  press.control = (key.Modifiers & (hostCommand | hostControl)) != 0;
+  switch (key.Code) {
+    case hostKeyUp:
+      press.key = ringKey::Up;
+      break;
+    case hostKeyDown:
+      press.key = ringKey::Down;
+      break;
+    case hostKeyLeft:
+      press.key = ringKey::Left;
+      break;
+    case hostKeyRight:
+      press.key = ringKey::Right;
+      break;
+    case hostKeyPageUp:
+      press.key = ringKey::PageUp;
+      break;
+    case hostKeyPageDown:
+      press.key = ringKey::PageDown;
+      break;
+    case hostKeyHome:
+      press.key = ringKey::Home;
+      break;
+    case hostKeyEnd:
+      press.key = ringKey::End;
+      break;
+    case hostKeyReturn:
+    case hostKeyEnter:
+      press.key = ringKey::Enter;
+      break;
+    case hostKeyEscape:
+      press.key = ringKey::Escape;
+      break;
+    case hostKeyBack:
+      press.key = ringKey::Backspace;
+      break;
+    case hostKeyDelete:
+      press.key = ringKey::Delete;
+      break;
+    default:
+      if (key.Code == 0 && key.Character >= 0x20 && key.Character <= 0x7e) {
+        press.key = ringKey::Character;
+        press.character = static_cast<char>(key.Character);
+      }
+      break;
+  }
+  return press;
+}
 
 constexpr float smallestScale = 0.5f;
 constexpr float largestScale = 8;
@@ -76,6 +230,8 @@ void ringX11::Remove() {
   stop = nullptr;
   button = 0;
   attached = false;
+  keyboard = false;
+  field.close();
   pixels.clear();
   if (oldStop) oldStop();
   old->Close();
@@ -95,7 +251,113 @@ Error ringX11::Resize(editor::EditorSize requested) {
 }
 
 void ringX11::OnFocus(bool focused) {
-  if (!focused && window != nullptr) release();
+  if (!focused && window != nullptr) {
+    field.close();
+    release();
+    draw();
+  }
+}
+
+bool ringX11::OnKey(editor::EditorKey pressed, bool down) {
+  // With the X focus the same press arrives as an X key event.
+  if (window == nullptr || keyboard) return false;
+  if (!down) return field.isOpen();
+  const uint64_t serial = windowSerial;
+  const bool handled = key(hostKey(pressed));
+  if (current(serial)) draw();
+  return handled;
+}
+
+bool ringX11::OnWheel(float distance) {
+  if (window == nullptr || !(distance != 0) || field.isOpen()) return false;
+  long notches = std::lround(distance);
+  if (notches == 0) notches = distance > 0 ? 1 : -1;
+  const uint64_t serial = windowSerial;
+  wheel(static_cast<int>(std::clamp(notches, -100L, 100L)), false);
+  if (current(serial)) draw();
+  return true;
+}
+
+bool ringX11::key(const ringKeyPress& press) {
+  if (press.key == ringKey::None) return false;
+  if (field.isOpen()) {
+    if (press.key == ringKey::Enter) {
+      commitField();
+      return true;
+    }
+    if (press.key == ringKey::Escape) {
+      field.close();
+      return true;
+    }
+    if (press.key == ringKey::Character && press.control) {
+      switch (press.character) {
+        case 'c':
+        case 'C':
+          if (window != nullptr) window->SetClipboard(field.selected());
+          return true;
+        case 'x':
+        case 'X':
+          if (window != nullptr) window->SetClipboard(field.cut());
+          return true;
+        case 'v':
+        case 'V':
+          if (window != nullptr) window->RequestPaste();
+          return true;
+        default:
+          break;
+      }
+    }
+    // Up, Page Up and the like do nothing while typing.
+    field.edit(press);
+    return true;
+  }
+  if (button != 0) return false;  // not during a drag
+  const param::Parameter& frequency = *source.frequency;
+  switch (press.key) {
+    case ringKey::Up:
+      nudge(keyStep);
+      return true;
+    case ringKey::Down:
+      nudge(-keyStep);
+      return true;
+    case ringKey::PageUp:
+      nudge(pageStep);
+      return true;
+    case ringKey::PageDown:
+      nudge(-pageStep);
+      return true;
+    case ringKey::Home:
+      set(frequency.Min());
+      return true;
+    case ringKey::End:
+      set(frequency.Max());
+      return true;
+    case ringKey::Enter:
+      openField();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ringX11::openField() {
+  if (window == nullptr) return;
+  const uint64_t serial = windowSerial;
+  finish();
+  if (!current(serial)) return;
+  field.open(frame().caption);
+  window->Focus();
+}
+
+void ringX11::commitField() {
+  const std::string text = field.text();
+  const uint64_t serial = windowSerial;
+  // The field closes first: the host may re-enter the editor while it hears the edit.
+  field.close();
+  if (!setText(text) && current(serial)) {
+    field.open(text);
+    field.refuse();
+  }
 }
 
 Error ringX11::SetScaleFactor(float factor) {
@@ -113,6 +375,8 @@ Error ringX11::SetScaleFactor(float factor) {
 }
 
 void ringX11::tick(uint64_t serial) {
+  // Before the events: a notch among them starts the quiet time afresh.
+  idle();
   for (int handled = 0; handled < ringTickEvents; ++handled) {
     if (!current(serial)) return;
     ui::panel::Event event;
@@ -124,13 +388,31 @@ void ringX11::tick(uint64_t serial) {
         dirty = true;
         break;
       case ui::panel::Press:
-        pressAt(event.Button, event.Modifiers, x, y);
+        if (event.Button == wheelUp || event.Button == wheelDown) {
+          if (!field.isOpen() && x >= dialLeft && x < dialLeft + dialSize && y >= dialTop &&
+              y < dialTop + dialSize) {
+            wheel(event.Button == wheelUp ? 1 : -1, (event.Modifiers & shiftMask) != 0);
+          }
+        } else {
+          pressAt(event.Button, event.Modifiers, x, y);
+        }
         break;
       case ui::panel::Release:
         if (event.Button == button) release();
         break;
+      case ui::panel::FocusIn:
+        keyboard = true;
+        break;
       case ui::panel::Blur:
+        keyboard = false;
+        field.close();
         release();
+        break;
+      case ui::panel::KeyDown:
+        key(xKey(event.Key, event.Modifiers));
+        break;
+      case ui::panel::Clipboard:
+        if (field.isOpen() && event.HasText) field.insert(event.Text);
         break;
       case ui::panel::Motion:
         move((event.Modifiers & shiftMask) != 0, x, y);
@@ -149,6 +431,23 @@ void ringX11::tick(uint64_t serial) {
 void ringX11::pressAt(int pressed, uint32_t modifiers, double x, double y) {
   if ((pressed != leftButton && pressed != rightButton) || button != 0) return;
   const uint64_t serial = windowSerial;
+  const bool onReadout =
+      x >= readoutLeft && x < readoutRight && y >= readoutTop && y < readoutBottom;
+  if (field.isOpen()) {
+    // A press beside the open field cancels it; one on it keeps it.
+    if (onReadout) return;
+    field.close();
+  }
+  if (onReadout && pressed == leftButton) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - readoutPress <= doubleClick) {
+      readoutPress = {};
+      openField();
+    } else {
+      readoutPress = now;
+    }
+    return;
+  }
   const int result = press(pressed == rightButton, (modifiers & controlMask) != 0, x, y);
   if (result != pressDragging || !current(serial)) return;
   window->Focus();
@@ -170,18 +469,22 @@ void ringX11::release() {
 void ringX11::draw() {
   if (window == nullptr) return;
   ringFrame now = frame();
-  if (pixels.empty() || now != painted) {
-    if (size == logical) {
+  ringFieldState nowField = field.state();
+  if (pixels.empty() || now != painted || nowField != paintedField) {
+    if (size == logical && !nowField.open) {
       // The logical size keeps the pre-rendered strip and caption faces.
       std::span<uint8_t> rgba = bitmap.paint(logical.Height, source.installer, now.glyph);
       paintRingX11Text(rgba, source.installer, now.caption);
       pixels.assign(rgba.begin(), rgba.end());
     } else {
+      const ringFieldLook look{nowField.text, nowField.caret, nowField.anchor, nowField.refused};
       const std::span<const uint8_t> rgba =
-          picture.paint(size.Width, size.Height, source.installer, now.glyph, now.caption);
+          picture.paint(size.Width, size.Height, source.installer, now.glyph, now.caption,
+                        nowField.open ? &look : nullptr);
       pixels.assign(rgba.begin(), rgba.end());
     }
     painted = std::move(now);
+    paintedField = std::move(nowField);
     dirty = true;
   }
   if (dirty) {
