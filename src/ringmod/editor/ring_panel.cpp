@@ -2,10 +2,16 @@
 
 #include <utility>
 
+#include "ringmod/artwork/panel_color.h"
 #include "ui/panel/window.h"
 
 namespace orvane::ringmod {
 namespace {
+
+// What a host that makes the window larger than the picture shows beside it: the panel colour,
+// which the picture's grained edge varies around.
+constexpr uint32_t panelBackground =
+    uint32_t{panelRed} << 16 | uint32_t{panelGreen} << 8 | panelBlue;
 
 class x11Panel final : public ringPanel {
  public:
@@ -34,7 +40,7 @@ class x11Panel final : public ringPanel {
 ringPanelOpener ringX11PanelOpener() {
   return [](uintptr_t parent, int32_t width, int32_t height) -> std::unique_ptr<ringPanel> {
     std::unique_ptr<ui::panel::Window> window =
-        ui::panel::Window::OpenX11(parent, width, height, ringEditorWindowName);
+        ui::panel::Window::OpenX11(parent, width, height, ringEditorWindowName, panelBackground);
     if (!window) return nullptr;
     return std::make_unique<x11Panel>(std::move(window));
   };

@@ -19,12 +19,13 @@ Event pointer(int kind, const native::Event& from, int button) {
 }  // namespace
 
 std::unique_ptr<Window> Window::OpenX11(uintptr_t parent, int32_t width, int32_t height,
-                                        std::string_view name) {
+                                        std::string_view name, uint32_t background) {
   std::unique_ptr<Window> window(new Window(width, height));
   native::Options options;
   options.Size = {width, height};
   options.Title = std::string(name);
   options.Input = 0;
+  options.Background = background;
   Window* self = window.get();
   options.Handler = [self](native::Window&, const native::Event& event) {
     return self->handle(event);
