@@ -232,7 +232,7 @@ void ringX11::Remove() {
   attached = false;
   keyboard = false;
   field.close();
-  pixels.clear();
+  pixels = {};
   if (oldStop) oldStop();
   old->Close();
   old.reset();
@@ -245,7 +245,7 @@ Error ringX11::Resize(editor::EditorSize requested) {
     return errRingResize;
   }
   size = requested;
-  pixels.clear();
+  pixels = {};
   draw();
   return {};
 }
@@ -475,13 +475,13 @@ void ringX11::draw() {
       // The logical size keeps the pre-rendered strip and caption faces.
       std::span<uint8_t> rgba = bitmap.paint(logical.Height, source.installer, now.glyph);
       paintRingX11Text(rgba, source.installer, now.caption);
-      pixels.assign(rgba.begin(), rgba.end());
+      pixels = rgba;
     } else {
       const ringFieldLook look{nowField.text, nowField.caret, nowField.anchor, nowField.refused};
       const std::span<const uint8_t> rgba =
           picture.paint(size.Width, size.Height, source.installer, now.glyph, now.caption,
                         nowField.open ? &look : nullptr);
-      pixels.assign(rgba.begin(), rgba.end());
+      pixels = rgba;
     }
     painted = std::move(now);
     paintedField = std::move(nowField);

@@ -94,7 +94,8 @@ class ringX11 final : public ringControls,
   ringPicture picture;  // the picture at any other size
   ringFrame painted;
   ringFieldState paintedField;
-  std::vector<uint8_t> pixels;
+  // The last rendered frame: the bitmap's or the picture's pixels, kept until their next paint.
+  std::span<const uint8_t> pixels;
   bool dirty = false;  // pixels must be presented again
 };
 
