@@ -9,11 +9,12 @@
 // All metrics are in samples, 4 per pixel in each direction; the editor sums 4 x 4 samples into
 // one pixel. The output depends only on the inputs, so a rebuild gives the same bytes.
 //
-// OUTLINES receives the same glyphs as unhinted outlines, for drawing at any size: per face its
-// ascender and glyph count, then per glyph its code, advance (the same whole samples as above)
-// and command count, then the commands: an operation (0 move, 1 line, 2 quadratic, 3 cubic)
-// followed by its 1, 1, 2 or 3 points, x to the right and y up from the pen on the baseline, in
-// 1/64 samples. Every number is a little-endian 16-bit signed integer.
+// OUTLINES receives the glyphs as unhinted outlines, for drawing at any size (the regular face
+// with every printable ASCII character, for typed values): per face its ascender and glyph
+// count, then per glyph its code, advance (whole samples, as above) and command count, then the
+// commands: an operation (0 move, 1 line, 2 quadratic, 3 cubic) followed by its 1, 1, 2 or 3
+// points, x to the right and y up from the pen on the baseline, in 1/64 samples. Every number
+// is a little-endian 16-bit signed integer.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -214,8 +215,13 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> glyphs;
   appendFace(library, regular, glyphs);
   appendFace(library, bold, glyphs);
+  // The readout's outlines cover every printable ASCII character, for the typed-value field.
+  std::string printable;
+  for (char c = 0x20; c < 0x7f; ++c) printable += c;
+  FaceRecipe typed = regular;
+  typed.characters = printable;
   std::vector<uint8_t> outlines;
-  appendOutlines(library, regular, outlines);
+  appendOutlines(library, typed, outlines);
   appendOutlines(library, bold, outlines);
   FT_Done_FreeType(library);
 

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/fault.h"
 #include "editor_fixture.h"
 #include "golden_image.h"
+#include "ringmod/artwork/caption_data.h"
+#include "ringmod/artwork/caption_outline.h"
 #include "ringmod/artwork/caption_text.h"
 #include "ringmod/artwork/ring_bitmap.h"
 #include "ringmod/artwork/ring_form.h"
@@ -141,6 +144,62 @@ TEST(RingPictureTest, EveryScaleFillsThePicture) {
         rgba.data() +
         (size_t(std::lround((64 - 10.5) * factor)) * width + size_t(std::lround(72 * factor))) * 4;
     EXPECT_GT(dot[0], factor >= 1 ? 240 : 150);
+  }
+}
+
+// The outlines lay a text out exactly as the pre-rendered faces do, so that a text lies in the
+// same place at every scale.
+TEST(RingOutlinesTest, AdvancesAndAscendersAgreeWithThePreRenderedFaces) {
+  const ringOutlineFaceSet& outlines = ringOutlines();
+  const ringX11FaceSet& faces = ringX11Faces();
+  for (int f = 0; f < ringX11FaceCount; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(outlines[size_t(f)].ascender, faces[size_t(f)].ascender);
+    for (int c = 0; c < 256; ++c) {
+      if (faces[size_t(f)].glyphs[size_t(c)].advance == 0) continue;
+      EXPECT_EQ(outlines[size_t(f)].glyphs[size_t(c)].advance,
+                faces[size_t(f)].glyphs[size_t(c)].advance)
+          << "character " << c;
+      EXPECT_FALSE(c != ' ' && outlines[size_t(f)].glyphs[size_t(c)].commands.empty());
+    }
+  }
+  // Typed text may hold any printable character.
+  for (int c = 0x21; c < 0x7f; ++c) EXPECT_FALSE(outlines[0].glyphs[size_t(c)].commands.empty());
+}
+
+TEST(RingOutlinesTest, CorruptDataIsAFault) {
+  // A well-formed pair of faces: one glyph '-' (a move and a line) and an empty face.
+  const std::vector<uint8_t> good = {39, 0, 1, 0, '-', 0, 20, 0, 2, 0,  0, 0, 1,
+                                     0,  2, 0, 1, 0,   3, 0,  4, 0, 58, 0, 0, 0};
+  const ringOutlineFaceSet faces = decodeRingOutlines(good);
+  EXPECT_EQ(faces[0].glyphs['-'].advance, 20);
+  ASSERT_EQ(faces[0].glyphs['-'].commands.size(), 2u);
+  EXPECT_EQ(faces[1].ascender, 58);
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> data;
+  };
+  std::vector<uint8_t> badOp = good;
+  badOp[10] = 7;
+  std::vector<uint8_t> badCode = good;
+  badCode[5] = 1;  // code 256 + '-'
+  std::vector<uint8_t> trailing = good;
+  trailing.push_back(0);
+  trailing.push_back(0);
+  const Case cases[] = {{"empty", {}},
+                        {"truncated", {good.begin(), good.end() - 3}},
+                        {"unknown operation", badOp},
+                        {"code beyond 255", badCode},
+                        {"bytes after the faces", trailing}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      (void)decodeRingOutlines(c.data);
+      ADD_FAILURE() << "no fault";
+    } catch (const base::Fault& fault) {
+      EXPECT_EQ(std::string(fault.what()), errRingOutlines);
+    }
   }
 }
 
