@@ -62,6 +62,17 @@ uint8_t signedByte(long value, const char* what, char c) {
   return static_cast<uint8_t>(static_cast<int8_t>(value));
 }
 
+// The recipe's font at its nominal size.
+FT_Face openFace(FT_Library library, const FaceRecipe& recipe) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, recipe.path, 0, &face) != 0)
+    fail(std::string("cannot open ") + recipe.path);
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(recipe.pixelSize)) != 0) {
+    fail(std::string("cannot size ") + recipe.path);
+  }
+  return face;
+}
+
 void putShort(std::vector<uint8_t>& out, long value) {
   if (value < -32768 || value > 32767) fail("an outline number does not fit 16 bits");
   const auto bits = static_cast<uint16_t>(static_cast<int16_t>(value));
@@ -103,12 +114,7 @@ int outlineCubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, 
 
 // Appends the outlines of one face in the order of `characters`.
 void appendOutlines(FT_Library library, const FaceRecipe& recipe, std::vector<uint8_t>& out) {
-  FT_Face face = nullptr;
-  if (FT_New_Face(library, recipe.path, 0, &face) != 0)
-    fail(std::string("cannot open ") + recipe.path);
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(recipe.pixelSize)) != 0) {
-    fail(std::string("cannot size ") + recipe.path);
-  }
+  FT_Face face = openFace(library, recipe);
   putShort(out, recipe.ascender);
   putShort(out, static_cast<long>(recipe.characters.size()));
   const FT_Outline_Funcs funcs{outlineMove, outlineLine, outlineConic, outlineCubic, 0, 0};
@@ -133,12 +139,7 @@ void appendOutlines(FT_Library library, const FaceRecipe& recipe, std::vector<ui
 
 // Appends one face: ascender, glyph count and the glyph records in the order of `characters`.
 void appendFace(FT_Library library, const FaceRecipe& recipe, std::vector<uint8_t>& out) {
-  FT_Face face = nullptr;
-  if (FT_New_Face(library, recipe.path, 0, &face) != 0)
-    fail(std::string("cannot open ") + recipe.path);
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(recipe.pixelSize)) != 0) {
-    fail(std::string("cannot size ") + recipe.path);
-  }
+  FT_Face face = openFace(library, recipe);
   // The scaled ascender, rounded up to a whole sample as FreeType reports it.
   const long ascender = (face->size->metrics.ascender + 63) >> 6;
   if (ascender != recipe.ascender) {

@@ -9,6 +9,7 @@
 #include "editor_fixture.h"
 #include "ringmod/editor/dial.h"
 #include "ringmod/editor/ring_field.h"
+#include "ringmod/editor/ring_keys.h"
 
 namespace orvane::ringmod {
 namespace {
@@ -238,6 +239,39 @@ TEST_F(InputTest, TheFieldTakesTheHostsKeysAndTheClipboard) {
   paste.HasText = true;
   Tick({paste, KeyEvent(xReturn)});
   EXPECT_DOUBLE_EQ(Hz(), 132);
+}
+
+TEST(RingKeysTest, KeypadAndModifiers) {
+  struct Case {
+    uint64_t keysym;
+    uint32_t state;
+    ringKey key;
+    char character;
+    bool shift, control;
+  };
+  const Case cases[] = {
+      {0xff97, 0, ringKey::Up, 0, false, false},           // keypad Up
+      {0xff9b, 0, ringKey::PageDown, 0, false, false},     // keypad Page Down
+      {0xff8d, 0, ringKey::Enter, 0, false, false},        // keypad Enter
+      {0xffb4, 0, ringKey::Character, '4', false, false},  // keypad 4
+      {0xffae, 0, ringKey::Character, '.', false, false},  // keypad point
+      {'v', xControl, ringKey::Character, 'v', false, true},
+      {xLeft, xShift, ringKey::Left, 0, true, false},
+      {0xffe1, 0, ringKey::None, 0, false, false},  // Shift itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keysym);
+    const ringKeyPress press = ringXKey(c.keysym, c.state);
+    EXPECT_EQ(press.key, c.key);
+    EXPECT_EQ(press.character, c.character);
+    EXPECT_EQ(press.shift, c.shift);
+    EXPECT_EQ(press.control, c.control);
+  }
+  // The host's Ctrl (its command bit) and a character without a key code.
+  const ringKeyPress paste = ringHostKey({'v', 0, 1 << 2});
+  EXPECT_EQ(paste.key, ringKey::Character);
+  EXPECT_TRUE(paste.control);
+  EXPECT_EQ(ringHostKey({0, 99, 0}).key, ringKey::None);
 }
 
 TEST(RingFieldTest, EditingKeys) {

@@ -30,12 +30,6 @@ constexpr std::array<int, 3> fieldInk{38, 36, 32};
 constexpr std::array<int, 3> fieldRefusedInk{255, 255, 255};
 constexpr render::Color fieldRefusedPaper{200, 32, 28, 255};
 
-// The readout as drawn: at most its first 15 bytes, and nothing from a NUL on.
-std::string_view readoutText(std::string_view readout) {
-  readout = readout.substr(0, std::min(readout.size(), ringReadoutMaxBytes));
-  return readout.substr(0, readout.find('\0'));
-}
-
 }  // namespace
 
 std::span<const uint8_t> ringPicture::paint(int width, int height, bool installer, int glyph,
@@ -43,7 +37,7 @@ std::span<const uint8_t> ringPicture::paint(int width, int height, bool installe
   width = std::max(width, 1);
   height = std::max(height, 1);
   changed_ = {};
-  const std::string_view text = readoutText(readout);
+  const std::string_view text = ringReadoutText(readout);
   // What the readout's place shows, as a key that differs whenever the picture there does.
   std::string shown(text);
   if (field != nullptr) {

@@ -6,6 +6,7 @@
 
 #include "ringmod/artwork/caption_text.h"
 #include "ringmod/artwork/dial_strip.h"
+#include "ringmod/editor/ring_keys.h"
 
 namespace orvane::ringmod {
 namespace {
@@ -25,148 +26,6 @@ constexpr double readoutRight = 130;
 constexpr double readoutBottom = 111;
 // The longest time between the two presses of a double-click.
 constexpr std::chrono::milliseconds doubleClick{400};
-
-// The host's virtual key codes and modifier bits of its key calls.
-constexpr int16_t hostKeyBack = 1;
-constexpr int16_t hostKeyReturn = 4;
-constexpr int16_t hostKeyEscape = 6;
-constexpr int16_t hostKeyEnd = 9;
-constexpr int16_t hostKeyHome = 10;
-constexpr int16_t hostKeyLeft = 11;
-constexpr int16_t hostKeyUp = 12;
-constexpr int16_t hostKeyRight = 13;
-constexpr int16_t hostKeyDown = 14;
-constexpr int16_t hostKeyPageUp = 15;
-constexpr int16_t hostKeyPageDown = 16;
-constexpr int16_t hostKeyEnter = 19;
-constexpr int16_t hostKeyDelete = 22;
-constexpr int16_t hostShift = 1 << 0;
-constexpr int16_t hostCommand = 1 << 2;  // Ctrl outside macOS
-constexpr int16_t hostControl = 1 << 3;
-
-// A key from an X keysym and state word.
-ringKeyPress xKey(uint64_t keysym, uint32_t state) {
-  ringKeyPress press;
-  press.shift = (state & shiftMask) != 0;
-  press.control = (state & controlMask) != 0;
-  if (keysym >= 0x20 && keysym <= 0x7e) {
-    press.key = ringKey::Character;
-    press.character = static_cast<char>(keysym);
-    return press;
-  }
-  switch (keysym) {
-    case 0xff52:
-    case 0xff97:
-      press.key = ringKey::Up;
-      break;
-    case 0xff54:
-    case 0xff99:
-      press.key = ringKey::Down;
-      break;
-    case 0xff51:
-    case 0xff96:
-      press.key = ringKey::Left;
-      break;
-    case 0xff53:
-    case 0xff98:
-      press.key = ringKey::Right;
-      break;
-    case 0xff55:
-    case 0xff9a:
-      press.key = ringKey::PageUp;
-      break;
-    case 0xff56:
-    case 0xff9b:
-      press.key = ringKey::PageDown;
-      break;
-    case 0xff50:
-    case 0xff95:
-      press.key = ringKey::Home;
-      break;
-    case 0xff57:
-    case 0xff9c:
-      press.key = ringKey::End;
-      break;
-    case 0xff0d:
-    case 0xff8d:
-      press.key = ringKey::Enter;
-      break;
-    case 0xff1b:
-      press.key = ringKey::Escape;
-      break;
-    case 0xff08:
-      press.key = ringKey::Backspace;
-      break;
-    case 0xffff:
-    case 0xff9f:
-      press.key = ringKey::Delete;
-      break;
-    default:
-      // The keypad's digits, point and signs type as characters.
-      if (keysym >= 0xffb0 && keysym <= 0xffb9) {
-        press.key = ringKey::Character;
-        press.character = static_cast<char>('0' + (keysym - 0xffb0));
-      } else if (keysym == 0xffae || keysym == 0xffab || keysym == 0xffad) {
-        press.key = ringKey::Character;
-        press.character = keysym == 0xffae ? '.' : keysym == 0xffab ? '+' : '-';
-      }
-      break;
-  }
-  return press;
-}
-
-// A key from the host's key call.
-ringKeyPress hostKey(const editor::EditorKey& key) {
-  ringKeyPress press;
-  press.shift = (key.Modifiers & hostShift) != 0;
-  press.control = (key.Modifiers & (hostCommand | hostControl)) != 0;
-  switch (key.Code) {
-    case hostKeyUp:
-      press.key = ringKey::Up;
-      break;
-    case hostKeyDown:
-      press.key = ringKey::Down;
-      break;
-    case hostKeyLeft:
-      press.key = ringKey::Left;
-      break;
-    case hostKeyRight:
-      press.key = ringKey::Right;
-      break;
-    case hostKeyPageUp:
-      press.key = ringKey::PageUp;
-      break;
-    case hostKeyPageDown:
-      press.key = ringKey::PageDown;
-      break;
-    case hostKeyHome:
-      press.key = ringKey::Home;
-      break;
-    case hostKeyEnd:
-      press.key = ringKey::End;
-      break;
-    case hostKeyReturn:
-    case hostKeyEnter:
-      press.key = ringKey::Enter;
-      break;
-    case hostKeyEscape:
-      press.key = ringKey::Escape;
-      break;
-    case hostKeyBack:
-      press.key = ringKey::Backspace;
-      break;
-    case hostKeyDelete:
-      press.key = ringKey::Delete;
-      break;
-    default:
-      if (key.Code == 0 && key.Character >= 0x20 && key.Character <= 0x7e) {
-        press.key = ringKey::Character;
-        press.character = static_cast<char>(key.Character);
-      }
-      break;
-  }
-  return press;
-}
 
 constexpr float smallestScale = 0.5f;
 constexpr float largestScale = 8;
@@ -263,7 +122,7 @@ bool ringX11::OnKey(editor::EditorKey pressed, bool down) {
   if (window == nullptr || keyboard) return false;
   if (!down) return field.isOpen();
   const uint64_t serial = windowSerial;
-  const bool handled = key(hostKey(pressed));
+  const bool handled = key(ringHostKey(pressed));
   if (current(serial)) draw();
   return handled;
 }
@@ -409,7 +268,7 @@ void ringX11::tick(uint64_t serial) {
         release();
         break;
       case ui::panel::KeyDown:
-        key(xKey(event.Key, event.Modifiers));
+        key(ringXKey(event.Key, event.Modifiers));
         break;
       case ui::panel::Clipboard:
         if (field.isOpen() && event.HasText) field.insert(event.Text);
