@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/format.h"
@@ -32,7 +33,8 @@ struct PanelScript {
   bool resizeOk = true;
   int width = 0, height = 0;
   uintptr_t parent = 0;
-  std::string clipboard;  // what the editor offered last
+  std::vector<std::pair<int, int>> rowDraws;  // the rows of every partial present
+  std::string clipboard;                      // what the editor offered last
   int pasteRequests = 0;
 };
 
@@ -49,6 +51,12 @@ class ScriptedPanel final : public ringPanel {
   void Draw(std::span<const uint8_t> rgba) override {
     ++script_->draws;
     script_->drawn.assign(rgba.begin(), rgba.end());
+  }
+  void DrawRows(std::span<const uint8_t> rgba, int top, int bottom) override {
+    script_->rowDraws.emplace_back(top, bottom);
+    std::copy(rgba.begin() + ptrdiff_t(top) * script_->width * 4,
+              rgba.begin() + ptrdiff_t(bottom) * script_->width * 4,
+              script_->drawn.begin() + ptrdiff_t(top) * script_->width * 4);
   }
   bool Resize(int32_t width, int32_t height) override {
     if (!script_->resizeOk) return false;

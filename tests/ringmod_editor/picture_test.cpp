@@ -23,6 +23,7 @@ namespace {
 using testing::CompareWithGolden;
 using testing::EditorTest;
 using testing::Picture;
+using testing::PlainEvent;
 
 // The mean of the squared differences between the grey levels of horizontally and vertically
 // neighbouring pixels: it falls when edges are smeared over more pixels.
@@ -94,6 +95,23 @@ TEST_F(ScaledPictureTest, ScaleTwoIsSharperThanTheScaledUpLogicalPicture) {
   std::printf("gradient energy at scale 2: native %.1f, bilinear %.1f, ratio %.2f\n", nativeEnergy,
               scaledEnergy, nativeEnergy / scaledEnergy);
   EXPECT_GE(nativeEnergy, 1.6 * scaledEnergy);
+}
+
+// At scale 2 a new value presents only the rows of the dial and the readout; what the window
+// then shows equals the whole new picture. An exposure presents everything.
+TEST_F(ScaledPictureTest, ANewValuePresentsOnlyTheChangedRows) {
+  Shown(false, 2);
+  SetHz(250);
+  RunTick();
+  EXPECT_EQ(script->draws, 1);
+  ASSERT_EQ(script->rowDraws.size(), 1u);
+  EXPECT_EQ(script->rowDraws[0], std::make_pair(80, 216));
+  const std::span<const uint8_t> whole = view->Pixels();
+  EXPECT_TRUE(std::equal(whole.begin(), whole.end(), script->drawn.begin(), script->drawn.end()));
+  RunTick();
+  EXPECT_EQ(script->rowDraws.size(), 1u) << "nothing changed";
+  Tick({PlainEvent(ui::panel::Expose)});
+  EXPECT_EQ(script->draws, 2);
 }
 
 // A picture redrawn in steps equals one drawn afresh, and each step reports only the rows of

@@ -20,6 +20,9 @@ class x11Panel final : public ringPanel {
   void WatchInput() override { window_->WatchInput(); }
   bool Next(ui::panel::Event& event) override { return window_->Next(event); }
   void Draw(std::span<const uint8_t> rgba) override { window_->Draw(rgba); }
+  void DrawRows(std::span<const uint8_t> rgba, int top, int bottom) override {
+    window_->Draw(rgba, top, bottom);
+  }
   bool Resize(int32_t width, int32_t height) override { return window_->Resize(width, height); }
   bool Alive() override { return window_->Alive(); }
   bool Capture() override { return window_->Capture(); }

@@ -22,6 +22,8 @@ class ringPanel {
   virtual bool Next(ui::panel::Event& event) = 0;
   // Presents a whole RGBA frame of the panel's size.
   virtual void Draw(std::span<const uint8_t> rgba) = 0;
+  // Presents only rows [top, bottom) of a whole frame whose other rows were presented before.
+  virtual void DrawRows(std::span<const uint8_t> rgba, int, int) { Draw(rgba); }
   // False, with the old size kept, if the window refused.
   virtual bool Resize(int32_t width, int32_t height) = 0;
   virtual bool Alive() = 0;

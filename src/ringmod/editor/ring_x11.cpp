@@ -335,21 +335,35 @@ void ringX11::draw() {
       std::span<uint8_t> rgba = bitmap.paint(logical.Height, source.installer, now.glyph);
       paintRingX11Text(rgba, source.installer, now.caption);
       pixels = rgba;
+      viaPicture = false;
+      dirty = true;
     } else {
       const ringFieldLook look{nowField.text, nowField.caret, nowField.anchor, nowField.refused};
       const std::span<const uint8_t> rgba =
           picture.paint(size.Width, size.Height, source.installer, now.glyph, now.caption,
                         nowField.open ? &look : nullptr);
+      const ringRows rows = picture.changed();
+      if (!viaPicture || pixels.empty()) {
+        dirty = true;
+      } else if (rows.Bottom > rows.Top) {
+        const bool none = changedRows.Bottom <= changedRows.Top;
+        changedRows.Top = none ? rows.Top : std::min(changedRows.Top, rows.Top);
+        changedRows.Bottom = std::max(changedRows.Bottom, rows.Bottom);
+      }
       pixels = rgba;
+      viaPicture = true;
     }
     painted = std::move(now);
     paintedField = std::move(nowField);
-    dirty = true;
   }
   if (dirty) {
     window->Draw(pixels);
-    dirty = false;
+  } else if (changedRows.Bottom > changedRows.Top) {
+    // Only the dial's or the readout's rows changed since the frame shown.
+    window->DrawRows(pixels, changedRows.Top, changedRows.Bottom);
   }
+  dirty = false;
+  changedRows = {};
 }
 
 }  // namespace orvane::ringmod

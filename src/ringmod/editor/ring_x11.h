@@ -96,7 +96,9 @@ class ringX11 final : public ringControls,
   ringFieldState paintedField;
   // The last rendered frame: the bitmap's or the picture's pixels, kept until their next paint.
   std::span<const uint8_t> pixels;
-  bool dirty = false;  // pixels must be presented again
+  bool dirty = false;       // the whole frame must be presented again
+  ringRows changedRows;     // rows of the frame not yet presented, when not dirty
+  bool viaPicture = false;  // the last frame came from `picture`
 };
 
 }  // namespace orvane::ringmod

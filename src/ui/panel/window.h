@@ -32,6 +32,8 @@ class Window {
   bool Next(Event& event);
   // Presents a width × height RGBA frame; a shorter buffer is ignored.
   void Draw(std::span<const uint8_t> rgba);
+  // The same, where only rows [top, bottom) differ from the frame presented last.
+  void Draw(std::span<const uint8_t> rgba, int top, int bottom);
   // False, with the old size kept, if the window refused.
   bool Resize(int32_t width, int32_t height);
   bool Alive();
