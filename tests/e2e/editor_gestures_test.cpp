@@ -115,15 +115,15 @@ class EditorGesturesTest : public XServerTest {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  // Runs xdotool with `args`, then gives the editor a few ticks.
-  void Xdo(std::vector<std::string> args) {
+  // Runs xdotool with `args`, then gives the editor `settle` for its ticks.
+  void Xdo(std::vector<std::string> args, std::chrono::milliseconds settle = 150ms) {
     args.insert(args.begin(), "xdotool");
     const pid_t pid = spawn(args, "");
     ASSERT_GT(pid, 0);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::this_thread::sleep_for(150ms);
+    std::this_thread::sleep_for(settle);
   }
   void Click(int x, int y, int button = 1) {
     Xdo({"mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
@@ -248,7 +248,9 @@ TEST_F(EditorGesturesTest, KeysOnTheFocusedDial) {
 TEST_F(EditorGesturesTest, ClosingMidGestureLeavesNoGestureOpen) {
   // In a wheel burst: the close ends it.
   Start();
-  Xdo({"mousemove", std::to_string(kDialX), std::to_string(kDialY), "click", "4"});
+  // Closed well within the burst's quiet time of 400 ms.
+  Xdo({"mousemove", std::to_string(kDialX), std::to_string(kDialY), "click", "4"}, 0ms);
+  ASSERT_TRUE(WaitFor([&] { return Edits().size() >= 2; }));
   ASSERT_EQ(Kinds(Edits()), (std::vector<std::string>{"begin", "perform"}))
       << "the burst is still open";
   EXPECT_EQ(Stop(), 0);
