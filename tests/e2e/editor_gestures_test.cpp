@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 
 // The dial's middle and the readout, in root pixels at scale 1: nothing moves the host window
 // away from the root's origin on the private server, and the editor fills it.
-constexpr int kDialX = 72, kDialY = 64;
+constexpr int kKnobX = 72, kKnobY = 64;
 constexpr int kReadoutX = 72, kReadoutY = 102;
 
 // One printed perform: the plain value its text gives.
@@ -186,7 +186,7 @@ double stepped(double hz, double steps) {
 
 TEST_F(EditorGesturesTest, ThreeWheelNotchesAreOneGestureOfThreeSteps) {
   Start();
-  Xdo({"mousemove", std::to_string(kDialX), std::to_string(kDialY), "click", "--repeat", "3",
+  Xdo({"mousemove", std::to_string(kKnobX), std::to_string(kKnobY), "click", "--repeat", "3",
        "--delay", "30", "4"});
   const std::vector<std::string> edits = EditsAfter(5);
   ASSERT_EQ(Kinds(edits),
@@ -224,7 +224,7 @@ TEST_F(EditorGesturesTest, TypedValues) {
 
 TEST_F(EditorGesturesTest, KeysOnTheFocusedDial) {
   Start();
-  Click(kDialX, kDialY);  // takes the keyboard; a click without a move edits nothing
+  Click(kKnobX, kKnobY);  // takes the keyboard; a click without a move edits nothing
   struct Case {
     const char* key;
     double hz;
@@ -249,7 +249,7 @@ TEST_F(EditorGesturesTest, ClosingMidGestureLeavesNoGestureOpen) {
   // In a wheel burst: the close ends it.
   Start();
   // Closed well within the burst's quiet time of 400 ms.
-  Xdo({"mousemove", std::to_string(kDialX), std::to_string(kDialY), "click", "4"}, 0ms);
+  Xdo({"mousemove", std::to_string(kKnobX), std::to_string(kKnobY), "click", "4"}, 0ms);
   ASSERT_TRUE(WaitFor([&] { return Edits().size() >= 2; }));
   ASSERT_EQ(Kinds(Edits()), (std::vector<std::string>{"begin", "perform"}))
       << "the burst is still open";

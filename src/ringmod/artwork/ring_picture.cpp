@@ -17,7 +17,7 @@
 namespace orvane::ringmod {
 namespace {
 
-constexpr int bilinearFilter = 1;
+constexpr int grainFilter = 1;  // bilinear
 
 // The text field's box in logical pixels: inside the readout's dark field, as tall as the
 // readout's bounds.
@@ -97,7 +97,7 @@ void ringPicture::drawForm() {
   // The grain is a texture of the logical picture; scaled, it keeps its look at every size.
   std::vector<uint8_t> grain = paintRingGrain(logicalHeight);
   render::Canvas2D& canvas = form_->GetCanvas2D();
-  canvas.SetImageFilter(bilinearFilter);
+  canvas.SetImageFilter(grainFilter);
   const render::Image image =
       render::NewImage(grain, ringLogicalWidth, logicalHeight, ringLogicalWidth * 4);
   // The image pass fails only for a missing image or an empty source rectangle.
