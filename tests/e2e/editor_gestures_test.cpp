@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -133,7 +134,7 @@ class EditorGesturesTest : public XServerTest {
          "2", "--delay", "60", "1"});
   }
 
-  // The edit lines the tool printed (everything after its first line).
+  // Every line the tool printed, and the edit lines among them.
   std::vector<std::string> Lines() const {
     std::ifstream in(out_);
     std::vector<std::string> lines;
@@ -142,9 +143,11 @@ class EditorGesturesTest : public XServerTest {
     return lines;
   }
   std::vector<std::string> Edits() const {
-    std::vector<std::string> lines = Lines();
-    if (!lines.empty()) lines.erase(lines.begin());
-    return lines;
+    std::vector<std::string> edits;
+    for (const std::string& line : Lines()) {
+      if (!line.starts_with("Editor of ") && !line.starts_with("resize ")) edits.push_back(line);
+    }
+    return edits;
   }
   bool WaitFor(const std::function<bool()>& done) {
     for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;
@@ -264,11 +267,21 @@ TEST_F(EditorGesturesTest, ClosingMidGestureLeavesNoGestureOpen) {
   EXPECT_TRUE(Edits().empty()) << ::testing::PrintToString(Edits());
 }
 
+TEST_F(EditorGesturesTest, TheToolPrintsTheEditorsResizeRequests) {
+  Start(300, {"--scale", "2"});
+  EXPECT_EQ(Wait(), 0);
+  const std::vector<std::string> lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "resize 294x258"), lines.end())
+      << ::testing::PrintToString(lines);
+  EXPECT_TRUE(Edits().empty());
+}
+
 TEST_F(EditorGesturesTest, AWindowLargerThanTheEditorIsPaintedEverywhere) {
   const std::string png = (dir_ / "wide.png").string();
   Start(1500, {"--screenshot", png});
   // The host window's id from the tool's first line, and the editor's window inside it.
   const std::string first = Lines().at(0);
+  ASSERT_TRUE(first.starts_with("Editor of ")) << first;
   const uint32_t host = uint32_t(std::stoul(first.substr(first.rfind("0x")), nullptr, 16));
   XClient client(display());
   ASSERT_TRUE(client.Ok());
