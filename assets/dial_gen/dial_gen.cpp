@@ -6,20 +6,19 @@
 // knob): a dark round knob with a white indicator dot, inside a scale of small light dots. Frame k
 // turns the indicator to -135 + k x 270 / 64 degrees, clockwise from straight up, so frame 0 points
 // to the lower left, 32 straight up and 64 to the lower right. The editor composites the strip
-// over its panel colour. The PNG carries no time stamp, so a rebuild gives the same bytes.
+// over its panel colour. The shapes are in ringmod/artwork/dial_shape.h. The PNG carries no time
+// stamp, so a rebuild gives the same bytes.
 
 #include <png.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 #include <span>
 #include <vector>
 
-#include "render/color.h"
 #include "render/context.h"
+#include "ringmod/artwork/dial_shape.h"
 
 namespace {
 
@@ -27,66 +26,10 @@ constexpr int frameSize = 48;
 constexpr int frameCount = 65;
 constexpr double centre = 24.0;
 
-// The indicator's sweep: from -135 degrees in 64 equal steps to +135 degrees.
-constexpr double sweepStart = -135.0;
-constexpr double sweepStep = 270.0 / 64.0;
-
-// The scale: eleven dots, one every 27 degrees of the sweep.
-constexpr int scaleDots = 11;
-constexpr double scaleRadius = 21.0;
-constexpr double scaleDotRadius = 1.15;
-constexpr orvane::render::Color scaleColor{226, 222, 210, 255};
-
-// The knob: a soft shadow, a lighter rim and a dark face with a bevel.
-constexpr double knobRadius = 16.0;
-constexpr orvane::render::Color shadowColor{0, 0, 0, 64};
-constexpr orvane::render::Color rimColor{124, 118, 104, 255};
-constexpr orvane::render::Color bevelColor{62, 59, 52, 255};
-constexpr orvane::render::Color faceColor{38, 36, 32, 255};
-
-// The indicator: a white dot near the knob's edge.
-constexpr double indicatorRadius = 10.5;
-constexpr double indicatorDotRadius = 2.3;
-constexpr orvane::render::Color indicatorColor{255, 255, 255, 255};
-
-// The point at `radius` from (cx, cy) in the direction `degrees` clockwise from straight up.
-void polar(double cx, double cy, double radius, double degrees, double* x, double* y) {
-  const double a = degrees * std::numbers::pi / 180.0;
-  *x = cx + radius * std::sin(a);
-  *y = cy - radius * std::cos(a);
-}
-
-// Fills a circle drawn as four cubic quarter arcs.
-void fillCircle(orvane::render::Context& ctx, double cx, double cy, double r,
-                orvane::render::Color color) {
-  // The control point distance that makes a cubic quarter arc meet the circle at 45 degrees.
-  const double k = r * 4.0 * (std::numbers::sqrt2 - 1.0) / 3.0;
-  ctx.SetColor(color);
-  ctx.BeginPath();
-  ctx.MoveTo(cx + r, cy);
-  ctx.CubicCurveTo(cx + r, cy + k, cx + k, cy + r, cx, cy + r);
-  ctx.CubicCurveTo(cx - k, cy + r, cx - r, cy + k, cx - r, cy);
-  ctx.CubicCurveTo(cx - r, cy - k, cx - k, cy - r, cx, cy - r);
-  ctx.CubicCurveTo(cx + k, cy - r, cx + r, cy - k, cx + r, cy);
-  ctx.ClosePath();
-  ctx.Fill();
-}
-
 void drawFrame(orvane::render::Context& ctx, int frame) {
-  const double cx = frame * frameSize + centre;
-  const double cy = centre;
-  for (int i = 0; i < scaleDots; ++i) {
-    double x, y;
-    polar(cx, cy, scaleRadius, sweepStart + i * 270.0 / (scaleDots - 1), &x, &y);
-    fillCircle(ctx, x, y, scaleDotRadius, scaleColor);
-  }
-  fillCircle(ctx, cx, cy + 1.25, knobRadius + 0.75, shadowColor);
-  fillCircle(ctx, cx, cy, knobRadius, rimColor);
-  fillCircle(ctx, cx, cy, knobRadius - 1.0, bevelColor);
-  fillCircle(ctx, cx, cy + 0.5, knobRadius - 2.25, faceColor);
-  double x, y;
-  polar(cx, cy, indicatorRadius, sweepStart + frame * sweepStep, &x, &y);
-  fillCircle(ctx, x, y, indicatorDotRadius, indicatorColor);
+  const orvane::ringmod::dialPlacement at{frame * frameSize + centre, centre, 1, 1};
+  orvane::ringmod::drawDialBody(ctx, at);
+  orvane::ringmod::drawDialIndicator(ctx, at, orvane::ringmod::dialIndicatorDegrees(frame));
 }
 
 // Writes the rows with libpng; false when libpng reports an error. Only plain values live in this

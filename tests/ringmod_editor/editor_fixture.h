@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/format.h"
@@ -32,6 +33,9 @@ struct PanelScript {
   bool resizeOk = true;
   int width = 0, height = 0;
   uintptr_t parent = 0;
+  std::vector<std::pair<int, int>> rowDraws;  // the rows of every partial present
+  std::string clipboard;                      // what the editor offered last
+  int pasteRequests = 0;
 };
 
 class ScriptedPanel final : public ringPanel {
@@ -48,6 +52,12 @@ class ScriptedPanel final : public ringPanel {
     ++script_->draws;
     script_->drawn.assign(rgba.begin(), rgba.end());
   }
+  void DrawRows(std::span<const uint8_t> rgba, int top, int bottom) override {
+    script_->rowDraws.emplace_back(top, bottom);
+    std::copy(rgba.begin() + ptrdiff_t(top) * script_->width * 4,
+              rgba.begin() + ptrdiff_t(bottom) * script_->width * 4,
+              script_->drawn.begin() + ptrdiff_t(top) * script_->width * 4);
+  }
   bool Resize(int32_t width, int32_t height) override {
     if (!script_->resizeOk) return false;
     script_->width = width;
@@ -61,6 +71,8 @@ class ScriptedPanel final : public ringPanel {
   }
   void EndCapture() override { ++script_->endCaptures; }
   void Focus() override { ++script_->focusCalls; }
+  void SetClipboard(std::string_view text) override { script_->clipboard = text; }
+  void RequestPaste() override { ++script_->pasteRequests; }
   void Close() override { script_->closed = true; }
 
  private:
@@ -91,6 +103,14 @@ inline ui::panel::Event PointerEvent(int kind, int x, int y, int button = 0,
   event.X = x;
   event.Y = y;
   event.Button = button;
+  event.Modifiers = modifiers;
+  return event;
+}
+// An X key press: a keysym and the X state word.
+inline ui::panel::Event KeyEvent(uint64_t keysym, uint32_t modifiers = 0) {
+  ui::panel::Event event;
+  event.Kind = ui::panel::KeyDown;
+  event.Key = keysym;
   event.Modifiers = modifiers;
   return event;
 }

@@ -205,7 +205,7 @@ TEST_F(EditorTest, OnlyPressesOnTheDialSquareStartADrag) {
   };
   const Case cases[] = {{47, 60, 1, false}, {48, 40, 1, true},  {95, 87, 1, true},
                         {96, 60, 1, false}, {60, 88, 1, false}, {60, 39, 1, false},
-                        {60, 60, 2, false}, {60, 60, 4, false}, {60, 60, 3, true}};
+                        {60, 60, 2, false}, {60, 60, 8, false}, {60, 60, 3, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + " button " +
                  std::to_string(c.button));
@@ -259,7 +259,9 @@ TEST_F(EditorTest, FocusLossDuringADragEndsTheGrabAndTheEdit) {
   EXPECT_THAT(link.calls, ElementsAre("begin 0", ::testing::_, "end 0"));
   EXPECT_EQ(script->endCaptures, 1);
   EXPECT_FALSE(view->OnKey({}, true));
-  EXPECT_FALSE(view->OnWheel(1));
+  // The host's wheel still turns the dial, in a gesture of its own.
+  EXPECT_TRUE(view->OnWheel(1));
+  EXPECT_EQ(link.calls.at(3), "begin 0");
 }
 
 TEST_F(EditorTest, ARefusedGrabEndsTheDragAtOnce) {

@@ -89,8 +89,11 @@ uint32_t ComponentHandler::release() {
 }
 
 vst3::tresult ComponentHandler::record(const Call& call, vst3::tresult result) {
-  std::lock_guard lock(mu_);
-  calls_.push_back(call);
+  {
+    std::lock_guard lock(mu_);
+    calls_.push_back(call);
+  }
+  if (observer_) observer_(call);
   return result;
 }
 

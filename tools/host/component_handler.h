@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +34,10 @@ class ComponentHandler {
   // What every edit (beginEdit, performEdit, endEdit) and setDirty answer from now on.
   void SetEditResult(vst3::tresult result) { editResult_.store(result); }
   void SetDirtyResult(vst3::tresult result) { dirtyResult_.store(result); }
+
+  // Called with every call as it is recorded, on the calling thread, after the record is made
+  // (so it may call back into the module). Set it before the module can call.
+  void SetObserver(std::function<void(const Call&)> observer) { observer_ = std::move(observer); }
 
   // Every recorded call, in order.
   std::vector<Call> Calls() const;
@@ -70,6 +75,7 @@ class ComponentHandler {
   std::atomic<int64_t> releases_{0};
   std::atomic<vst3::tresult> editResult_{vst3::kResultOk};
   std::atomic<vst3::tresult> dirtyResult_{vst3::kResultOk};
+  std::function<void(const Call&)> observer_;
   mutable std::mutex mu_;  // guards calls_
   std::vector<Call> calls_;
 };

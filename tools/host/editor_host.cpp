@@ -112,6 +112,7 @@ EditorHost::~EditorHost() {
 vst3::tresult EditorHost::resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) {
   if (view == nullptr || newSize == nullptr || view != view_) return vst3::kInvalidArgument;
   requests_.push_back(*newSize);
+  if (resizeObserver_) resizeObserver_(*newSize);
   const int64_t width = int64_t(newSize->right) - newSize->left;
   const int64_t height = int64_t(newSize->bottom) - newSize->top;
   if (width < 1 || height < 1 || width > 32767 || height > 32767 || !window_) {

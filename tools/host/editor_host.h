@@ -4,6 +4,7 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,10 @@ class EditorHost {
   vst3::IPlugView* View() const { return view_; }
   // Every rectangle the view asked for through resizeView, in order.
   const std::vector<vst3::ViewRect>& ResizeRequests() const { return requests_; }
+  // Called with every later resize request as it arrives, before it is carried out.
+  void SetResizeObserver(std::function<void(const vst3::ViewRect&)> observer) {
+    resizeObserver_ = std::move(observer);
+  }
 
  private:
   struct Frame {
@@ -56,6 +61,7 @@ class EditorHost {
   bool attached_ = false;
   bool framed_ = false;
   std::vector<vst3::ViewRect> requests_;
+  std::function<void(const vst3::ViewRect&)> resizeObserver_;
 };
 
 }  // namespace orvane::host

@@ -9,13 +9,12 @@ namespace {
 
 constexpr int fullBlock = 255 * ringCaptionSamples * ringCaptionSamples;  // 4080
 
-// The readout as drawn: at most its first 15 bytes, and nothing from a NUL on.
-std::string_view readoutText(std::string_view readout) {
+}  // namespace
+
+std::string_view ringReadoutText(std::string_view readout) {
   readout = readout.substr(0, std::min(readout.size(), ringReadoutMaxBytes));
   return readout.substr(0, readout.find('\0'));
 }
-
-}  // namespace
 
 void blendRingCaption(std::span<uint8_t> rgba, const ringCaptionMask& mask,
                       const ringCaptionStyle& style) {
@@ -51,7 +50,7 @@ void paintRingX11Text(std::span<uint8_t> rgba, bool installer, std::string_view 
   const ringCaptionStyle title = ringTitleStyle(installer);
   blendRingCaption(rgba, faces[ringX11Bold].paint("Frequency", title), title);
   const ringCaptionStyle value = ringReadoutStyle();
-  blendRingCaption(rgba, faces[ringX11Regular].paint(readoutText(readout), value), value);
+  blendRingCaption(rgba, faces[ringX11Regular].paint(ringReadoutText(readout), value), value);
 }
 
 }  // namespace orvane::ringmod

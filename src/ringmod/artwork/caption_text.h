@@ -14,6 +14,9 @@ namespace orvane::ringmod {
 // The readout keeps at most this many bytes.
 inline constexpr size_t ringReadoutMaxBytes = 15;
 
+// The readout as drawn: at most its first 15 bytes, and nothing from a NUL on.
+std::string_view ringReadoutText(std::string_view readout);
+
 // Blends the mask's ink into the style's bounds: each pixel sums its 4 x 4 samples (0 to 4080)
 // and, where the sum is not zero, each of R, G and B becomes
 // (ink x sum + old x (4080 - sum)) / 4080, rounded down. Alpha stays. Rows beyond the picture

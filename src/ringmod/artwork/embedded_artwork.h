@@ -12,5 +12,7 @@ std::span<const unsigned char> ringDialPNG();
 // The caption data: the fonts' licence text, one NUL byte, then a gzip stream of the glyph
 // data of the two faces.
 std::span<const unsigned char> ringX11CaptionData();
+// The caption glyphs' outlines (see caption_outline.h).
+std::span<const unsigned char> ringCaptionOutlineData();
 
 }  // namespace orvane::ringmod

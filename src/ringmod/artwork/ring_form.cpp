@@ -60,37 +60,55 @@ void paintGrain(std::span<uint8_t> rgba, int height) {
 
 // The dark panel: rounded corners drawn as quadratic curves through the corner itself, and a
 // notch in the upper left that leaves the title tab light.
-void fillPanel(render::Context& ctx, const formGeometry& g) {
+// Logical coordinates are multiplied by sx and sy (1 at the logical size, where the products
+// are the coordinates themselves).
+void fillPanel(render::Context& ctx, const formGeometry& g, double sx, double sy) {
   const double innerTop = g.innerLeft;
   const double r = panelCorner;
+  auto moveTo = [&](double x, double y) { ctx.MoveTo(x * sx, y * sy); };
+  auto lineTo = [&](double x, double y) { ctx.LineTo(x * sx, y * sy); };
+  auto curveTo = [&](double cx, double cy, double x, double y) {
+    ctx.QuadricCurveTo(cx * sx, cy * sy, x * sx, y * sy);
+  };
   ctx.BeginPath();
-  ctx.MoveTo(g.notchRight, innerTop);
-  ctx.LineTo(g.innerRight - r, innerTop);
-  ctx.QuadricCurveTo(g.innerRight, innerTop, g.innerRight, innerTop + r);
-  ctx.LineTo(g.innerRight, g.innerBottom - r);
-  ctx.QuadricCurveTo(g.innerRight, g.innerBottom, g.innerRight - r, g.innerBottom);
-  ctx.LineTo(g.innerLeft + r, g.innerBottom);
-  ctx.QuadricCurveTo(g.innerLeft, g.innerBottom, g.innerLeft, g.innerBottom - r);
-  ctx.LineTo(g.innerLeft, g.notchBottom);
-  ctx.LineTo(g.notchRight - r, g.notchBottom);
-  ctx.QuadricCurveTo(g.notchRight, g.notchBottom, g.notchRight, g.notchBottom - r);
+  moveTo(g.notchRight, innerTop);
+  lineTo(g.innerRight - r, innerTop);
+  curveTo(g.innerRight, innerTop, g.innerRight, innerTop + r);
+  lineTo(g.innerRight, g.innerBottom - r);
+  curveTo(g.innerRight, g.innerBottom, g.innerRight - r, g.innerBottom);
+  lineTo(g.innerLeft + r, g.innerBottom);
+  curveTo(g.innerLeft, g.innerBottom, g.innerLeft, g.innerBottom - r);
+  lineTo(g.innerLeft, g.notchBottom);
+  lineTo(g.notchRight - r, g.notchBottom);
+  curveTo(g.notchRight, g.notchBottom, g.notchRight, g.notchBottom - r);
   ctx.ClosePath();
   ctx.Fill();
 }
 
 }  // namespace
 
-std::vector<uint32_t> paintRingForm(int height, bool installer) {
+std::vector<uint8_t> paintRingGrain(int height) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(ringLogicalWidth) * std::max(height, 0) * 4);
+  paintGrain(rgba, std::max(height, 0));
+  return rgba;
+}
+
+void paintRingShapes(render::Context& ctx, bool installer, double sx, double sy) {
   const formGeometry& g = installer ? installerGeometry : ordinaryGeometry;
+  ctx.SetColor({242, 241, 238, 255});
+  ctx.FillRoundedRectangle(8 * sx, 8 * sy, (g.outerRight - 8) * sx, 113 * sy,
+                           g.outerRadius * std::min(sx, sy));
+  ctx.SetColor({panelRed, panelGreen, panelBlue, 255});
+  fillPanel(ctx, g, sx, sy);
+  ctx.SetColor({62, 58, 49, 255});
+  ctx.FillRoundedRectangle(16.25 * sx, 94.375 * sy, 113.375 * sx, 16.25 * sy,
+                           5.25 * std::min(sx, sy));
+}
+
+std::vector<uint32_t> paintRingForm(int height, bool installer) {
   std::unique_ptr<render::Context> ctx = render::NewContext(ringLogicalWidth, height);
   paintGrain(ctx->Data(), ctx->Height());
-
-  ctx->SetColor({242, 241, 238, 255});
-  ctx->FillRoundedRectangle(8, 8, g.outerRight - 8, 113, g.outerRadius);
-  ctx->SetColor({panelRed, panelGreen, panelBlue, 255});
-  fillPanel(*ctx, g);
-  ctx->SetColor({62, 58, 49, 255});
-  ctx->FillRoundedRectangle(16.25, 94.375, 113.375, 16.25, 5.25);
+  paintRingShapes(*ctx, installer, 1, 1);
 
   const std::span<const uint8_t> rgba = ctx->Data();
   std::vector<uint32_t> form(rgba.size() / 4);

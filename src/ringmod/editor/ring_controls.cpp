@@ -100,9 +100,46 @@ void ringControls::edit(double value) {
   (void)context.Parameters.PerformEdit(id, frequency.Normalize(value));
 }
 
+void ringControls::wheel(int notches, bool fine) {
+  if (dragging || notches == 0) return;
+  if (!wheeling) {
+    const uint64_t g = gesture;
+    finish();
+    if (!attached || gesture != g + 1) return;
+    wheeling = true;
+  }
+  quietTicks = 0;
+  const double step = fine ? wheelFineStep : wheelStep;
+  edit(dialValue(dialPosition(plain()) + notches * step));
+}
+
+void ringControls::idle() {
+  if (wheeling && ++quietTicks >= wheelQuietTicks) finish();
+}
+
+void ringControls::nudge(double delta) { set(dialValue(dialPosition(plain()) + delta)); }
+
+void ringControls::set(double value) {
+  const uint64_t g = gesture;
+  finish();
+  if (!attached || gesture != g + 1) return;
+  edit(value);
+  if (gesture == g + 1) finish();
+}
+
+bool ringControls::setText(std::string_view text) {
+  const param::Parameter& frequency = *source.frequency;
+  const Result<double> parsed = frequency.ParseValue(text);
+  if (parsed.error) return false;
+  set(frequency.Denormalize(parsed.value));
+  return true;
+}
+
 void ringControls::finish() {
   ++gesture;
   dragging = false;
+  wheeling = false;
+  quietTicks = 0;
   if (editing) {
     editing = false;
     (void)context.Parameters.EndEdit(source.frequency->ID());

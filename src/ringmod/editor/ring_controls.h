@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/editor/editor_context.h"
 #include "runtime/editor/editor_types.h"
@@ -25,6 +26,16 @@ struct ringFrame {
 
   friend bool operator==(const ringFrame&, const ringFrame&) = default;
 };
+
+// Steps in dial position (0 to 1 over the dial's whole sweep of 270 degrees). A wheel notch
+// moves the dial by wheelStep (with Shift wheelFineStep); Up and Down by keyStep, Page Up and
+// Page Down by pageStep.
+inline constexpr double wheelStep = 0.01;
+inline constexpr double wheelFineStep = 0.001;
+inline constexpr double keyStep = 0.01;
+inline constexpr double pageStep = 0.1;
+// Timer ticks without a notch after which a wheel burst's gesture ends (10 x 40 ms).
+inline constexpr int wheelQuietTicks = 10;
 
 // What press reports.
 inline constexpr int pressOutside = 0;    // not on the dial
@@ -50,6 +61,21 @@ class ringControls {
   // Ends the gesture: the drag stops and an open edit is closed.
   void finish();
 
+  // One wheel burst is one gesture: the first notch ends any other gesture and begins it, each
+  // notch moves the dial by `notches` steps (up is positive) and sends one perform, and the
+  // gesture ends after wheelQuietTicks quiet ticks or at the next other gesture. Ignored during
+  // a drag.
+  void wheel(int notches, bool fine);
+  // Called on every timer tick: ends a wheel burst that has been quiet long enough.
+  void idle();
+  // Moves the dial by `delta` in dial position, as a complete gesture of its own.
+  void nudge(double delta);
+  // Sets `value` (clamped) as a complete gesture of its own.
+  void set(double value);
+  // Sets the value `text` means to the parameter's own parser, as one complete gesture. False,
+  // changing nothing, when the parser refuses the text.
+  bool setText(std::string_view text);
+
   ringEditorSource source;
   editor::EditorContext context;
   editor::EditorSize logical;  // the picture size
@@ -59,7 +85,9 @@ class ringControls {
   bool circular = false;       // the drag follows the pointer's angle around the dial
   double lastY = 0;            // logical y of the previous vertical-drag sample
   bool dragging = false;
-  bool editing = false;  // a begin-edit was sent and not yet ended
+  bool editing = false;   // a begin-edit was sent and not yet ended
+  bool wheeling = false;  // the open gesture is a wheel burst
+  int quietTicks = 0;     // ticks since the wheel burst's last notch
   // Counts ended gestures. A step that calls the host notes it before and abandons itself when
   // it changed meanwhile: the host may have re-entered or detached the editor.
   uint64_t gesture = 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "ui/panel/event.h"
 
@@ -21,13 +22,20 @@ class ringPanel {
   virtual bool Next(ui::panel::Event& event) = 0;
   // Presents a whole RGBA frame of the panel's size.
   virtual void Draw(std::span<const uint8_t> rgba) = 0;
+  // Presents only rows [top, bottom) of a whole frame whose other rows were presented before.
+  virtual void DrawRows(std::span<const uint8_t> rgba, int, int) { Draw(rgba); }
   // False, with the old size kept, if the window refused.
   virtual bool Resize(int32_t width, int32_t height) = 0;
   virtual bool Alive() = 0;
   // Grabs the pointer for a drag; false if refused.
   virtual bool Capture() = 0;
   virtual void EndCapture() = 0;
+  // Asks for the keyboard focus (from the embedder when there is one).
   virtual void Focus() = 0;
+  // Offers `text` as the clipboard's content.
+  virtual void SetClipboard(std::string_view) {}
+  // Asks for the clipboard's text; it arrives as a Clipboard event.
+  virtual void RequestPaste() {}
   // Repeated calls are harmless.
   virtual void Close() = 0;
 };

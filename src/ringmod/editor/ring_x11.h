@@ -11,7 +11,9 @@
 
 #include "base/error.h"
 #include "ringmod/artwork/ring_bitmap.h"
+#include "ringmod/artwork/ring_picture.h"
 #include "ringmod/editor/ring_controls.h"
+#include "ringmod/editor/ring_field.h"
 #include "ringmod/editor/ring_panel.h"
 #include "runtime/editor/editor.h"
 
@@ -49,9 +51,10 @@ class ringX11 final : public ringControls,
   Error Resize(editor::EditorSize size) override;
   bool SupportsPlatform(editor::EditorPlatform platform) override;
 
+  // The host's focus, key and wheel calls; hosts that keep the keyboard forward keys here.
   void OnFocus(bool focused) override;
-  bool OnKey(editor::EditorKey, bool) override { return false; }
-  bool OnWheel(float) override { return false; }
+  bool OnKey(editor::EditorKey key, bool down) override;
+  bool OnWheel(float distance) override;
 
   Error SetScaleFactor(float factor) override;
 
@@ -66,6 +69,12 @@ class ringX11 final : public ringControls,
   void pressAt(int pressed, uint32_t modifiers, double x, double y);
   // Ends the pointer grab, then the gesture.
   void release();
+  // A key press, from X or from the host: the text field's when it is open, else the dial's.
+  bool key(const ringKeyPress& press);
+  // Opens the text field on the readout and asks for the keyboard.
+  void openField();
+  // Commits the field's text through the parameter's parser; a refusal keeps it open, red.
+  void commitField();
   // Renders a new frame when the dial frame or readout changed, and presents it when needed.
   void draw();
   // Whether the window opened as `serial` is still the editor's.
@@ -77,10 +86,19 @@ class ringX11 final : public ringControls,
   uint64_t windowSerial = 0;
   editor::TimerStop stop;
   int button = 0;  // the X button that holds the pointer grab, 0 if none
-  ringBitmap bitmap;
+  ringField field;
+  bool keyboard = false;  // the window holds the X keyboard focus
+  // When the last press on the readout came, for telling a double-click.
+  std::chrono::steady_clock::time_point readoutPress{};
+  ringBitmap bitmap;    // the picture at the logical size
+  ringPicture picture;  // the picture at any other size
   ringFrame painted;
-  std::vector<uint8_t> pixels;
-  bool dirty = false;  // pixels must be presented again
+  ringFieldState paintedField;
+  // The last rendered frame: the bitmap's or the picture's pixels, kept until their next paint.
+  std::span<const uint8_t> pixels;
+  bool dirty = false;       // the whole frame must be presented again
+  ringRows changedRows;     // rows of the frame not yet presented, when not dirty
+  bool viaPicture = false;  // the last frame came from `picture`
 };
 
 }  // namespace orvane::ringmod

@@ -45,6 +45,9 @@ struct Options {
   // Any non-zero mask selects keyboard, crossing and motion input; zero only buttons.
   InputMask Input = 0;
   native::Handler Handler;
+  // The colour (0x00RRGGBB) the server fills the window with where no frame lies: a host that
+  // makes the window larger than the frames shows it there.
+  uint32_t Background = 0;
   // For hosts that run no event loop for the window: no events, frames shown as the
   // window background.
   bool X11Passive = false;

@@ -1,5 +1,6 @@
 #include "ui/panel/window.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace orvane::ui::panel {
@@ -19,12 +20,13 @@ Event pointer(int kind, const native::Event& from, int button) {
 }  // namespace
 
 std::unique_ptr<Window> Window::OpenX11(uintptr_t parent, int32_t width, int32_t height,
-                                        std::string_view name) {
+                                        std::string_view name, uint32_t background) {
   std::unique_ptr<Window> window(new Window(width, height));
   native::Options options;
   options.Size = {width, height};
   options.Title = std::string(name);
   options.Input = 0;
+  options.Background = background;
   Window* self = window.get();
   options.Handler = [self](native::Window&, const native::Event& event) {
     return self->handle(event);
@@ -57,12 +59,16 @@ bool Window::Next(Event& event) {
   return true;
 }
 
-void Window::Draw(std::span<const uint8_t> rgba) {
+void Window::Draw(std::span<const uint8_t> rgba) { Draw(rgba, 0, height_); }
+
+void Window::Draw(std::span<const uint8_t> rgba, int top, int bottom) {
   const size_t need = size_t(width_) * size_t(height_) * 4;
   if (rgba.size() < need || native_->Closed()) return;
   ui::RGBAImage image{rgba.first(need), width_ * 4, MakeRect(0, 0, width_, height_)};
+  top = std::clamp(top, 0, height_);
+  bottom = std::clamp(bottom, top, height_);
   // A lost window shows up in Alive and as a Destroy event.
-  (void)native_->Present(image, image.Bounds);
+  (void)native_->Present(image, MakeRect(0, top, width_, bottom));
 }
 
 bool Window::Resize(int32_t width, int32_t height) {

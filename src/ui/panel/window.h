@@ -16,8 +16,10 @@ namespace orvane::ui::panel {
 class Window {
  public:
   // A child window of the X11 window `parent`, or null if it cannot be opened.
+  // `background` (0x00RRGGBB) fills what lies beyond the frames when the host makes the window
+  // larger.
   static std::unique_ptr<Window> OpenX11(uintptr_t parent, int32_t width, int32_t height,
-                                         std::string_view name);
+                                         std::string_view name, uint32_t background = 0);
 
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -30,6 +32,8 @@ class Window {
   bool Next(Event& event);
   // Presents a width × height RGBA frame; a shorter buffer is ignored.
   void Draw(std::span<const uint8_t> rgba);
+  // The same, where only rows [top, bottom) differ from the frame presented last.
+  void Draw(std::span<const uint8_t> rgba, int top, int bottom);
   // False, with the old size kept, if the window refused.
   bool Resize(int32_t width, int32_t height);
   bool Alive();

@@ -93,7 +93,12 @@ Error x11Window::openChild(uint32_t parent, const Options& options) {
 
   id_ = xcb_generate_id(conn);
   if (id_ == uint32_t(-1)) return errEndOfStream;
-  const uint32_t values[] = {0, 0, eventMask()};
+  const uint32_t background =
+      options.Background == 0
+          ? 0
+          : visual.Pixel(uint8_t(options.Background >> 16), uint8_t(options.Background >> 8),
+                         uint8_t(options.Background));
+  const uint32_t values[] = {background, 0, eventMask()};
   auto created = xcb_create_window_checked(
       conn, d.depth, id_, parent, 0, 0, uint16_t(options.Size.Width), uint16_t(options.Size.Height),
       0, XCB_WINDOW_CLASS_INPUT_OUTPUT, d.visualID,
