@@ -47,6 +47,11 @@ classes=$(grep -c '^  \[[0-9]\] .* category "Audio Module Class"' <<<"$listing" 
 [[ "$classes" == 4 ]] || fail "the installed module shows $classes classes, not 4"
 [[ "$(grep -c 'sub-categories "Fx|Modulation"' <<<"$listing")" == 4 ]] ||
   fail "the installed module's classes lack their sub-categories"
+# The LV2 plug-ins, as LV2 hosts find them among the system's bundles.
+if command -v lv2ls >/dev/null; then
+  plugins=$(LV2_PATH=/usr/lib/lv2 lv2ls | grep -c '/lv2/\(mono\|stereo\|quad\|mono-2009\)$' || true)
+  [[ "$plugins" == 4 ]] || fail "lv2ls lists $plugins of the installed LV2 plug-ins, not 4"
+fi
 # dpkg may be told to leave out manual pages (minimal images do); then there is no page to show.
 if [[ -f /usr/share/man/man1/orvane-host.1.gz ]]; then
   MANWIDTH=80 man -P cat orvane-host 2>/dev/null | grep -q '^EXAMPLES' ||
@@ -59,5 +64,6 @@ while IFS= read -r path; do
   [[ -e "$path" ]] && left+=("$path")
 done < <(grep -v -e '^#' -e '^$' packaging/deb/files.txt)
 [[ -e "/usr/lib/vst3/Ring Modulator.vst3" ]] && left+=("/usr/lib/vst3/Ring Modulator.vst3")
+[[ -e /usr/lib/lv2/ring-modulator.lv2 ]] && left+=(/usr/lib/lv2/ring-modulator.lv2)
 ((${#left[@]} == 0)) || fail "dpkg -r left behind: ${left[*]}"
-echo "check_package: installed, listed four classes, removed without a trace"
+echo "check_package: installed, listed four VST3 classes and four LV2 plug-ins, removed without a trace"
