@@ -26,22 +26,28 @@ size_t sizeChunkBuses(const std::vector<process::BusBuffers>& busViews,
   return channels;
 }
 
+// Resources around `context`, with the event list every block needs.
+std::unique_ptr<processResources> withContext(std::unique_ptr<process::Context> context,
+                                              const std::shared_ptr<param::Registry>& registry) {
+  auto resources = std::make_unique<processResources>();
+  resources->parameters = parameterTable(registry);
+  resources->context = std::move(context);
+  resources->blockEvents.reserve(midi::EventQueue::kDefaultCapacity);
+  return resources;
+}
+
 }  // namespace
 
 std::unique_ptr<processResources> newInitialResources(int32_t maxBlockSize,
                                                       std::shared_ptr<param::Registry> registry) {
-  auto resources = std::make_unique<processResources>();
-  resources->parameters = parameterTable(registry);
-  resources->context = process::NewContext(maxBlockSize, std::move(registry));
-  resources->blockEvents.reserve(midi::EventQueue::kDefaultCapacity);
-  return resources;
+  return withContext(process::NewProvisionalContext(maxBlockSize, registry), registry);
 }
 
 std::unique_ptr<processResources> newSetupResources(
     int32_t maxBlockSize, std::shared_ptr<param::Registry> registry,
     std::shared_ptr<bus::Configuration> busConfig,
     plugin::OutputEventCapacityProvider* capacityProvider) {
-  auto resources = newInitialResources(maxBlockSize, std::move(registry));
+  auto resources = withContext(process::NewContext(maxBlockSize, registry), registry);
   if (!busConfig) return resources;
 
   process::Context& context = *resources->context;

@@ -50,8 +50,10 @@ struct processResources {
   parameterTable parameters;
 };
 
-// Setup only (allocates): a context for `maxBlockSize` frames with no bus views and empty work
-// lists, as a new component has before any processing setup.
+// Setup only (allocates): what a new component has before any processing setup: a provisional
+// context that reports `maxBlockSize` frames (process::NewProvisionalContext: the least change
+// store, no scratch), no bus views and empty work lists. Everything sized by the block comes
+// with the host's setup.
 std::unique_ptr<processResources> newInitialResources(int32_t maxBlockSize,
                                                       std::shared_ptr<param::Registry> registry);
 

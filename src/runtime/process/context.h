@@ -89,6 +89,10 @@ class Context {
   int32_t MaxBlockSize() const { return maxBlockSize; }
 
  private:
+  friend std::unique_ptr<Context> NewProvisionalContext(int32_t, std::shared_ptr<param::Registry>);
+  Context(int32_t maxBlockSize, std::shared_ptr<param::Registry> params, size_t scratchFrames,
+          size_t changeCapacity);
+
   int32_t maxBlockSize = 0;
   int32_t numSamples = 0;
   bool hasNumSamples = false;
@@ -111,5 +115,13 @@ inline constexpr size_t kMaxScratchFrames = size_t{1} << 20;
 // buffers of maxBlockSize floats, at most kMaxScratchFrames (none when negative); a change store of
 // min(max(maxBlockSize, 128), 16384) entries; a zeroed transport; new event queues of 128.
 std::unique_ptr<Context> NewContext(int32_t maxBlockSize, std::shared_ptr<param::Registry> params);
+
+// Setup only (allocates): the context an instance holds before the host's first processing
+// setup. It reports `maxBlockSize` like NewContext's, but holds only what a block of any size
+// needs: a change store of the least capacity (128 entries) and no work or temp buffer. An
+// instance that is scanned and never set up thus costs a few kilobytes, not a store for the
+// largest block.
+std::unique_ptr<Context> NewProvisionalContext(int32_t maxBlockSize,
+                                               std::shared_ptr<param::Registry> params);
 
 }  // namespace orvane::process
