@@ -6,7 +6,8 @@
 // limit). After the run a summary prints the ratios module/serial, module/memcpy and
 // automation/no automation for every case.
 //
-// Run with --benchmark_repetitions=N to have the summary use the medians.
+// Run with --benchmark_repetitions=N to have the summary use the medians. A bundle folder given as
+// the only other argument is measured instead of the built one (to compare two builds).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -218,15 +219,15 @@ void registerBenchmarks() {
 
 int main(int argc, char** argv) {
   using namespace orvane;
-  auto [module, err] = host::Module::Load(ORVANE_BUNDLE_DIR);
+  benchmark::Initialize(&argc, argv);
+  if (argc > 2) return benchmark::ReportUnrecognizedArguments(argc, argv) ? 1 : 0;
+  auto [module, err] = host::Module::Load(argc == 2 ? argv[1] : ORVANE_BUNDLE_DIR);
   if (err) {
     std::fprintf(stderr, "audio_path_bench: %s\n", err.Message().c_str());
     return 1;
   }
   loadedModule = std::move(module);
   registerBenchmarks();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
