@@ -25,8 +25,14 @@ double wrapAngle(double angle) {
 
 // sin and cos of a step of at most kSeriesLimit radians by their Taylor
 // series (the first omitted terms are below 1e-18 of the result, so both are
-// within an ulp or two); larger steps take the library's.
+// within an ulp or two); larger steps take the library's. Steps of at most
+// kShortSeriesLimit (every audible frequency up to 1 kHz at 44.1 kHz and
+// above) need only the first kShortTerms terms of each for the same bound:
+// x^13 / 13! and x^12 / 12! are below 1e-18 and 1e-17 there. Automation sets
+// a new step for every segment, so the shorter series is worth its branch.
 constexpr double kSeriesLimit = 0.75;
+constexpr double kShortSeriesLimit = 0.2;
+constexpr int kShortTerms = 6;
 
 // (-1)^k / (2k + first)! for k = 0, 1, ...
 template <int N>
@@ -43,7 +49,19 @@ constexpr std::array<double, N> seriesCoefficients(int first) {
 constexpr auto kSinSeries = seriesCoefficients<9>(1);
 constexpr auto kCosSeries = seriesCoefficients<10>(0);
 
+// The first kTerms terms of both series.
+template <int kTerms>
+Point series(double x) {
+  const double x2 = x * x;
+  double sine = kSinSeries[kTerms - 1];
+  for (int k = kTerms - 2; k >= 0; --k) sine = sine * x2 + kSinSeries[k];
+  double cosine = kCosSeries[kTerms - 1];
+  for (int k = kTerms - 2; k >= 0; --k) cosine = cosine * x2 + kCosSeries[k];
+  return Point{sine * x, cosine};
+}
+
 Point sinCos(double x) {
+  if (std::abs(x) <= kShortSeriesLimit) return series<kShortTerms>(x);
   if (!(std::abs(x) <= kSeriesLimit)) return Point{std::sin(x), std::cos(x)};
   const double x2 = x * x;
   double sine = kSinSeries.back();

@@ -41,6 +41,10 @@ TEST_P(CarrierTest, FollowsTheClosedForm) {
       {"automation in short runs", {2, 32, 3, 29}, 60'000, 10, 1},
       {"automation every few runs", {64, 17, 256}, 200'000, 0.1, 3},
       {"large step", {256, 13}, 30'000, 15000, 2},
+      // Either side of the short series' limit (0.2 radians) and between it and the long one's.
+      {"step just below 0.2", {5, 27}, 40'000, 1400, 0},
+      {"step just above 0.2", {5, 27}, 40'000, 1410, 0},
+      {"medium step", {5, 27}, 40'000, 4000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

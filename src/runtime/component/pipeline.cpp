@@ -82,11 +82,28 @@ void copyViews(const std::vector<process::ChannelView>& from,
   to.insert(to.end(), from.begin(), from.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-// Each entry of `to` (a copy of `from`) narrowed to [start, end).
+// Each entry of `to` (a copy of `from`) narrowed to [start, end). With `whole` set, every entry
+// of `from` is known to be at least `end` frames long, so no clipping is needed.
 void narrowViews(const std::vector<process::ChannelView>& from,
-                 std::vector<process::ChannelView>& to, size_t start, size_t end) {
+                 std::vector<process::ChannelView>& to, size_t start, size_t end, bool whole) {
   const size_t count = std::min(from.size(), to.size());
-  for (size_t i = 0; i < count; ++i) to[i] = narrowed(from[i], start, end);
+  const process::ChannelView* source = from.data();
+  process::ChannelView* target = to.data();
+  if (whole) {
+    for (size_t i = 0; i < count; ++i) {
+      target[i] = process::ChannelView(source[i].data() + start, end - start);
+    }
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) target[i] = narrowed(source[i], start, end);
+}
+
+// Whether every view of `views` is at least `frames` long.
+bool allAtLeast(const std::vector<process::ChannelView>& views, size_t frames) {
+  for (const process::ChannelView& view : views) {
+    if (view.size() < frames) return false;
+  }
+  return true;
 }
 
 // One block on the audio thread: the host's view, the resources of the current setup and what
@@ -136,6 +153,16 @@ class blockRun {
           buses_(run.ctx_.Buses.get()),
           blockSamples_(run.ctx_.NumSamples()),
           blockTransport_(run.ctx_.Transport) {
+      // The pipeline maps every channel with the block's length; anything shorter is clipped.
+      const size_t frames = static_cast<size_t>(blockSamples_);
+      whole_ = allAtLeast(ctx_.Input, frames) && allAtLeast(ctx_.Output, frames);
+      if (buses_ != nullptr) {
+        for (const auto* views : {&buses_->InputBuses, &buses_->OutputBuses}) {
+          for (const process::BusBuffers& view : *views) {
+            whole_ = whole_ && allAtLeast(view.Channels, frames);
+          }
+        }
+      }
       copyViews(ctx_.Input, res_.chunkInput);
       copyViews(ctx_.Output, res_.chunkOutput);
       // Swapping vectors exchanges their buffers: no copy, no allocation.
@@ -166,11 +193,11 @@ class blockRun {
     void Enter(int32_t start, int32_t end) {
       const size_t from = static_cast<size_t>(start);
       const size_t to = static_cast<size_t>(end);
-      narrowViews(res_.chunkInput, ctx_.Input, from, to);
-      narrowViews(res_.chunkOutput, ctx_.Output, from, to);
+      narrowViews(res_.chunkInput, ctx_.Input, from, to, whole_);
+      narrowViews(res_.chunkOutput, ctx_.Output, from, to, whole_);
       if (buses_ != nullptr) {
-        narrowBusViews(res_.chunkInputBuses, buses_->InputBuses, from, to);
-        narrowBusViews(res_.chunkOutputBuses, buses_->OutputBuses, from, to);
+        narrowBusViews(res_.chunkInputBuses, buses_->InputBuses, from, to, whole_);
+        narrowBusViews(res_.chunkOutputBuses, buses_->OutputBuses, from, to, whole_);
       }
       ctx_.SetNumSamples(end - start);
       if (moved_) {
@@ -192,10 +219,11 @@ class blockRun {
       }
     }
     static void narrowBusViews(const std::vector<process::BusBuffers>& from,
-                               std::vector<process::BusBuffers>& to, size_t start, size_t end) {
+                               std::vector<process::BusBuffers>& to, size_t start, size_t end,
+                               bool whole) {
       const size_t count = std::min(from.size(), to.size());
       for (size_t index = 0; index < count; ++index) {
-        narrowViews(from[index].Channels, to[index].Channels, start, end);
+        narrowViews(from[index].Channels, to[index].Channels, start, end, whole);
       }
     }
 
@@ -216,6 +244,7 @@ class blockRun {
     process::MultiBusContext* const buses_;
     const int32_t blockSamples_;
     const process::TransportInfo blockTransport_;
+    bool whole_ = false;  // every view covers the block
     bool moved_ = false;
   };
 
