@@ -14,7 +14,6 @@ using carrierkernels::Turned;
 
 constexpr double kTurn = 2 * std::numbers::pi;
 constexpr int kSpan = Carrier::kSpan;
-static_assert(kSpan == 32, "makeLanes builds the lanes by doubling up to thirty-two");
 
 // The angle brought back into (-2 pi, 0] after it moved by any amount.
 double wrapAngle(double angle) {
@@ -74,26 +73,9 @@ Point sinCos(double x) {
   return Point{sine * x, cosine};
 }
 
-// The turn of lane `lane` taken twice.
-Point square(const Carrier::Lanes& lanes, int lane) {
-  const double sine = lanes.sin[lane];
-  const double cosine = lanes.cos[lane];
-  return Point{2 * sine * cosine, cosine * cosine - sine * sine};
-}
-
-// Lanes kWidth to 2 kWidth - 1: lanes 0 to kWidth - 1 turned by lane kWidth,
-// the square of lane kWidth / 2.
-template <int kWidth>
-void turnLanes(Carrier::Lanes& lanes) {
-  const Point turn = square(lanes, kWidth / 2);
-  for (int lane = 0; lane < kWidth; ++lane) {
-    lanes.sin[kWidth + lane] = lanes.sin[lane] * turn.cos + lanes.cos[lane] * turn.sin;
-    lanes.cos[kWidth + lane] = lanes.cos[lane] * turn.cos - lanes.sin[lane] * turn.sin;
-  }
-}
-
 // Chosen once when the module loads; read-only afterwards.
 const carrierkernels::Kernel widest = carrierkernels::Widest();
+const carrierkernels::LaneMaker widestLanes = carrierkernels::WidestLaneMaker();
 
 }  // namespace
 
@@ -108,24 +90,7 @@ void Carrier::SetStep(double radiansPerFrame) {
 }
 
 void Carrier::makeLanes() {
-  // Lane 1 is the exact turn by -step; lane 2 w is lane w squared, and lanes
-  // w to 2 w - 1 are lanes 0 to w - 1 turned by lane w, so no lane is more than
-  // a few products away from the exact value.
-  lanes_.sin[0] = 0;
-  lanes_.cos[0] = 1;
-  lanes_.sin[1] = turnSin_;
-  lanes_.cos[1] = turnCos_;
-  turnLanes<2>(lanes_);
-  turnLanes<4>(lanes_);
-  turnLanes<8>(lanes_);
-  turnLanes<16>(lanes_);
-  const Point stride = square(lanes_, kSpan / 2);
-  lanes_.strideSin = stride.sin;
-  lanes_.strideCos = stride.cos;
-  for (int lane = 0; lane < kSpan; ++lane) {
-    lanes_.negSin[lane] = static_cast<float>(-lanes_.sin[lane]);
-    lanes_.negCos[lane] = static_cast<float>(-lanes_.cos[lane]);
-  }
+  (portable_ ? carrierkernels::MakeLanesPortable : widestLanes)(lanes_, Point{turnSin_, turnCos_});
   lanesReady_ = true;
 }
 
