@@ -48,6 +48,7 @@ void collectInputEvents(process::HostBlock& block, std::vector<midi::Event>& blo
 
 void publishInputEvents(std::span<const midi::Event> blockEvents, int32_t start, int32_t end,
                         midi::EventBuffer& events) {
+  if (blockEvents.empty() && events.InputQueue().Empty()) return;  // nothing to clear or publish
   events.ClearInput();
   for (const midi::Event& event : blockEvents) {
     if (event.Offset >= start && event.Offset < end)

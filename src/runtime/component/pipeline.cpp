@@ -82,20 +82,11 @@ void copyViews(const std::vector<process::ChannelView>& from,
   to.insert(to.end(), from.begin(), from.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-// Each entry of `to` (a copy of `from`) narrowed to [start, end). With `whole` set, every entry
-// of `from` is known to be at least `end` frames long, so no clipping is needed.
+// Each entry of `to` (a copy of `from`) narrowed to [start, end).
 void narrowViews(const std::vector<process::ChannelView>& from,
-                 std::vector<process::ChannelView>& to, size_t start, size_t end, bool whole) {
+                 std::vector<process::ChannelView>& to, size_t start, size_t end) {
   const size_t count = std::min(from.size(), to.size());
-  const process::ChannelView* source = from.data();
-  process::ChannelView* target = to.data();
-  if (whole) {
-    for (size_t i = 0; i < count; ++i) {
-      target[i] = process::ChannelView(source[i].data() + start, end - start);
-    }
-    return;
-  }
-  for (size_t i = 0; i < count; ++i) target[i] = narrowed(source[i], start, end);
+  for (size_t i = 0; i < count; ++i) to[i] = narrowed(from[i], start, end);
 }
 
 // Whether every view of `views` is at least `frames` long.
@@ -174,6 +165,7 @@ class blockRun {
         std::swap(buses_->InputBuses, res_.chunkInputBuses);
         std::swap(buses_->OutputBuses, res_.chunkOutputBuses);
       }
+      if (whole_) whole_ = listTargets();
     }
     ~segmentScope() {
       if (moved_) ctx_.Transport = blockTransport_;
@@ -193,11 +185,17 @@ class blockRun {
     void Enter(int32_t start, int32_t end) {
       const size_t from = static_cast<size_t>(start);
       const size_t to = static_cast<size_t>(end);
-      narrowViews(res_.chunkInput, ctx_.Input, from, to, whole_);
-      narrowViews(res_.chunkOutput, ctx_.Output, from, to, whole_);
-      if (buses_ != nullptr) {
-        narrowBusViews(res_.chunkInputBuses, buses_->InputBuses, from, to, whole_);
-        narrowBusViews(res_.chunkOutputBuses, buses_->OutputBuses, from, to, whole_);
+      if (whole_) {
+        for (const processResources::segmentTarget& target : res_.segmentTargets) {
+          *target.view = process::ChannelView(target.blockStart + from, to - from);
+        }
+      } else {
+        narrowViews(res_.chunkInput, ctx_.Input, from, to);
+        narrowViews(res_.chunkOutput, ctx_.Output, from, to);
+        if (buses_ != nullptr) {
+          narrowBusViews(res_.chunkInputBuses, buses_->InputBuses, from, to);
+          narrowBusViews(res_.chunkOutputBuses, buses_->OutputBuses, from, to);
+        }
       }
       ctx_.SetNumSamples(end - start);
       if (moved_) {
@@ -219,12 +217,38 @@ class blockRun {
       }
     }
     static void narrowBusViews(const std::vector<process::BusBuffers>& from,
-                               std::vector<process::BusBuffers>& to, size_t start, size_t end,
-                               bool whole) {
+                               std::vector<process::BusBuffers>& to, size_t start, size_t end) {
       const size_t count = std::min(from.size(), to.size());
       for (size_t index = 0; index < count; ++index) {
-        narrowViews(from[index].Channels, to[index].Channels, start, end, whole);
+        narrowViews(from[index].Channels, to[index].Channels, start, end);
       }
+    }
+
+    // Fills the segment targets from the swapped-in lists (the block's views now sit in the
+    // component's chunk lists); false when they do not fit.
+    bool listTargets() {
+      std::vector<processResources::segmentTarget>& targets = res_.segmentTargets;
+      targets.clear();
+      const auto add = [&targets](std::vector<process::ChannelView>& views,
+                                  const std::vector<process::ChannelView>& block) {
+        const size_t count = std::min(views.size(), block.size());
+        if (targets.capacity() - targets.size() < count) return false;
+        for (size_t i = 0; i < count; ++i) targets.push_back({&views[i], block[i].data()});
+        return true;
+      };
+      bool fits = add(ctx_.Input, res_.chunkInput) && add(ctx_.Output, res_.chunkOutput);
+      if (buses_ == nullptr) return fits;
+      for (size_t index = 0;
+           fits && index < buses_->InputBuses.size() && index < res_.chunkInputBuses.size();
+           ++index) {
+        fits = add(buses_->InputBuses[index].Channels, res_.chunkInputBuses[index].Channels);
+      }
+      for (size_t index = 0;
+           fits && index < buses_->OutputBuses.size() && index < res_.chunkOutputBuses.size();
+           ++index) {
+        fits = add(buses_->OutputBuses[index].Channels, res_.chunkOutputBuses[index].Channels);
+      }
+      return fits;
     }
 
     // Moves the transport to the segment's first frame; every segment is adjusted from the
@@ -244,7 +268,7 @@ class blockRun {
     process::MultiBusContext* const buses_;
     const int32_t blockSamples_;
     const process::TransportInfo blockTransport_;
-    bool whole_ = false;  // every view covers the block
+    bool whole_ = false;  // every view covers the block, and segmentTargets lists them
     bool moved_ = false;
   };
 

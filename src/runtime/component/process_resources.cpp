@@ -52,8 +52,11 @@ std::unique_ptr<processResources> newSetupResources(
 
   process::Context& context = *resources->context;
   const process::MultiBusContext& buses = process::NewMultiBusContext(context, busConfig);
-  resources->chunkInput.reserve(sizeChunkBuses(buses.InputBuses, resources->chunkInputBuses));
-  resources->chunkOutput.reserve(sizeChunkBuses(buses.OutputBuses, resources->chunkOutputBuses));
+  const size_t inputs = sizeChunkBuses(buses.InputBuses, resources->chunkInputBuses);
+  const size_t outputs = sizeChunkBuses(buses.OutputBuses, resources->chunkOutputBuses);
+  resources->chunkInput.reserve(inputs);
+  resources->chunkOutput.reserve(outputs);
+  resources->segmentTargets.reserve(2 * (inputs + outputs));  // the lists and the bus views
 
   resources->noteOutputBus = busConfig->GetBusInfo(bus::kEvent, bus::kOutput, 0);
   if (resources->noteOutputBus) {

@@ -39,6 +39,14 @@ struct processResources {
   // channels.
   std::vector<process::BusBuffers> chunkInputBuses;
   std::vector<process::BusBuffers> chunkOutputBuses;
+  // One entry per channel view of a block processed in segments (the lists and the bus views of
+  // both directions): the view and the block's first sample of its channel, so that a segment
+  // sets every view with one pass. Room for all of them.
+  struct segmentTarget {
+    process::ChannelView* view;
+    float* blockStart;
+  };
+  std::vector<segmentTarget> segmentTargets;
   // The host's converted input events of the current block.
   std::vector<midi::Event> blockEvents;
   // Collection list for output notes; its capacity is the output event capacity (0 without an
