@@ -44,10 +44,9 @@ class resourceHold {
 void mapBuses(process::HostBlock& block, bus::Direction direction,
               std::vector<process::BusBuffers>& views, std::vector<process::ChannelView>& list,
               int32_t frames) {
-  const int32_t hostBuses = block.BusCount(direction);
-  const size_t count = std::min(static_cast<size_t>(std::max(hostBuses, 0)), views.size());
+  // A bus the host did not pass reads as {0, null} and stays unmapped.
   const size_t length = static_cast<size_t>(frames);
-  for (size_t index = 0; index < count; ++index) {
+  for (size_t index = 0; index < views.size(); ++index) {
     process::BusBuffers& view = views[index];
     const int32_t channels = view.BusInfo.ChannelCount;
     const process::HostAudioBus hostBus = block.AudioBus(direction, static_cast<int32_t>(index));
@@ -300,6 +299,7 @@ class blockRun {
     const std::span<const process::ParameterChange> changes = ctx_.GetParameterChanges();
     const int32_t frames = ctx_.NumSamples();
     segmentScope segments(*this);
+    if (programs_ != nullptr) programID_ = programs_->ParameterID();
     int32_t last = 0;
     size_t i = 0;
     while (i < changes.size()) {
@@ -333,7 +333,7 @@ class blockRun {
     }
     for (const process::ParameterChange& change : group) {
       if (isProgramChange(change)) continue;
-      param::Parameter* parameter = res_.parameters.Find(change.ParamID);
+      param::Parameter* parameter = findParameter(change.ParamID);
       if (parameter == nullptr) continue;
       parameter->SetNormalized(change.Value);
       if (automation_ != nullptr && std::isfinite(change.Value)) {
@@ -343,7 +343,19 @@ class blockRun {
   }
 
   bool isProgramChange(const process::ParameterChange& change) const {
-    return programs_ != nullptr && change.ParamID == programs_->ParameterID();
+    return programs_ != nullptr && change.ParamID == programID_;
+  }
+
+  // The parameter of `id`; automation mostly moves one parameter point after point, so the last
+  // one found is asked first.
+  param::Parameter* findParameter(uint32_t id) {
+    if (lastFound_ != nullptr && id == lastFoundID_) return lastFound_;
+    param::Parameter* parameter = res_.parameters.Find(id);
+    if (parameter != nullptr) {
+      lastFoundID_ = id;
+      lastFound_ = parameter;
+    }
+    return parameter;
   }
 
   void processChunk(segmentScope& segments, int32_t start, int32_t end) {
@@ -364,6 +376,11 @@ class blockRun {
   ProgramList* const programs_;
   plugin::HostCallObserver* const observer_;
   plugin::AutomationParameterProcessor* const automation_;
+  // Set for blocks with changes: the program-change parameter's ID, and the parameter found
+  // last.
+  uint32_t programID_ = 0;
+  uint32_t lastFoundID_ = 0;
+  param::Parameter* lastFound_ = nullptr;
 };
 
 }  // namespace
@@ -375,8 +392,10 @@ Error componentImpl::Process(process::HostBlock* block) {
   resourceHold hold(processCtx);
   processResources& resources = hold.resources();
   if (!resources.context) return errNoProcessConfig;
-  traceHostCall("IAudioProcessor.process", block->NumSamples(), block->BusCount(bus::kInput),
-                block->BusCount(bus::kOutput));
+  if (hostCallObserver != nullptr) {  // the arguments cost three calls into the host's block
+    traceHostCall("IAudioProcessor.process", block->NumSamples(), block->BusCount(bus::kInput),
+                  block->BusCount(bus::kOutput));
+  }
   if (block->SymbolicSampleSize() != process::HostBlock::kSample32) return errSampleSize;
   blockRun run(*block, resources, *processor, automationProcessor, programs.get(),
                hostCallObserver);
