@@ -17,10 +17,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "median_reporter.h"
 #include "vst3/vst3.h"
 
 namespace {
@@ -76,8 +76,9 @@ class LoadedModule {
 
   IPluginFactory* factory() const { return factory_; }
 
-  // The class IDs in factory order.
+  // The classes in factory order; none when the module did not load.
   std::vector<PClassInfo> Classes() const {
+    if (factory_ == nullptr) return {};
     std::vector<PClassInfo> classes(static_cast<size_t>(factory_->lpVtbl->countClasses(factory_)));
     for (size_t i = 0; i < classes.size(); ++i) {
       factory_->lpVtbl->getClassInfo(factory_, static_cast<int32>(i), &classes[i]);
@@ -121,23 +122,21 @@ void dlopenAlone(benchmark::State& state) {
   }
 }
 
-// The class ID of "Ring Modulator Stereo" in `classes`, or null.
-const char* stereoClass(const std::vector<PClassInfo>& classes) {
+// The class ID of "Ring Modulator Stereo" in `classes`; null, with the benchmark skipped, when
+// there is none (also when the module did not load).
+const char* stereoClass(benchmark::State& state, const std::vector<PClassInfo>& classes) {
   for (const PClassInfo& info : classes) {
     if (std::strcmp(info.name, "Ring Modulator Stereo") == 0) return info.cid;
   }
+  state.SkipWithError("the module does not load or has no stereo class");
   return nullptr;
 }
 
 void oneInstanceLife(benchmark::State& state) {
   LoadedModule module;
-  const std::vector<PClassInfo> classes =
-      module.factory() != nullptr ? module.Classes() : std::vector<PClassInfo>{};
-  const char* cid = stereoClass(classes);
-  if (cid == nullptr) {
-    state.SkipWithError("the module does not load or has no stereo class");
-    return;
-  }
+  const std::vector<PClassInfo> classes = module.Classes();
+  const char* cid = stereoClass(state, classes);
+  if (cid == nullptr) return;
   for (auto _ : state) {
     if (!instanceLife(module.factory(), cid)) {
       state.SkipWithError("the instance failed");
@@ -150,13 +149,9 @@ constexpr int kHeld = 50;
 
 void heldInstances(benchmark::State& state) {
   LoadedModule module;
-  const std::vector<PClassInfo> classes =
-      module.factory() != nullptr ? module.Classes() : std::vector<PClassInfo>{};
-  const char* cid = stereoClass(classes);
-  if (cid == nullptr) {
-    state.SkipWithError("the module does not load or has no stereo class");
-    return;
-  }
+  const std::vector<PClassInfo> classes = module.Classes();
+  const char* cid = stereoClass(state, classes);
+  if (cid == nullptr) return;
   IPluginFactory* factory = module.factory();
   std::vector<IComponent*> components;
   components.reserve(kHeld);
@@ -184,33 +179,6 @@ void heldInstances(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kHeld);
 }
 
-// The console output, plus the time of every benchmark (the median when repeated).
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median) {
-        medians_[run.run_name.str()] = run.GetAdjustedRealTime();
-      } else if (run.run_type == Run::RT_Iteration) {
-        times_[run.run_name.str()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  double Time(const std::string& name) const {
-    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
-    if (auto it = times_.find(name); it != times_.end()) return it->second;
-    return -1;
-  }
-
- private:
-  std::map<std::string, double> medians_;
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,13 +189,13 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("module/dlopen", dlopenAlone)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("instance/life", oneInstanceLife)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("instance/held", heldInstances)->Unit(benchmark::kMicrosecond);
-  SummaryReporter reporter;
+  orvane::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double module = reporter.Time("module/life");
-  const double loader = reporter.Time("module/dlopen");
-  const double instance = reporter.Time("instance/life");
-  const double held = reporter.Time("instance/held") / kHeld;
+  const double module = reporter.RealTime("module/life");
+  const double loader = reporter.RealTime("module/dlopen");
+  const double instance = reporter.RealTime("instance/life");
+  const double held = reporter.RealTime("instance/held") / kHeld;
   if (module > 0 && instance > 0 && held > 0) {
     std::printf(
         "\nModule life summary (wall time; target: instance/module <= 0.1)\n"
