@@ -48,16 +48,10 @@ void Context::Prepare(double sampleRate) {
   if (Buses) Buses->ClearChannels();
 }
 
-int32_t Context::NumSamples() const {
-  if (hasNumSamples) return numSamples;
+int32_t Context::channelSamples() const {
   if (!Input.empty() && !Input.front().empty()) return static_cast<int32_t>(Input.front().size());
   if (!Output.empty()) return static_cast<int32_t>(Output.front().size());
   return 0;
-}
-
-void Context::SetNumSamples(int32_t n) {
-  numSamples = n > 0 ? n : 0;
-  hasNumSamples = true;
 }
 
 void Context::AddParameterChange(uint32_t id, double value, int32_t offset) {

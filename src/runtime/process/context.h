@@ -50,9 +50,15 @@ class Context {
 
   // The sample count when set; otherwise the length of the first input channel when there is a
   // non-empty one, else of the first output channel, else 0.
-  int32_t NumSamples() const;
+  int32_t NumSamples() const {
+    if (hasNumSamples) return numSamples;
+    return channelSamples();
+  }
   // Audio thread: stores max(n, 0) as the sample count.
-  void SetNumSamples(int32_t n);
+  void SetNumSamples(int32_t n) {
+    numSamples = n > 0 ? n : 0;
+    hasNumSamples = true;
+  }
 
   // Audio thread, no allocation, no lock. See ChangeStore.
   void AddParameterChange(uint32_t id, double value, int32_t offset);
@@ -92,6 +98,8 @@ class Context {
   friend std::unique_ptr<Context> NewProvisionalContext(int32_t, std::shared_ptr<param::Registry>);
   Context(int32_t maxBlockSize, std::shared_ptr<param::Registry> params, size_t scratchFrames,
           size_t changeCapacity);
+  // NumSamples when no count was set: from the first channels.
+  int32_t channelSamples() const;
 
   int32_t maxBlockSize = 0;
   int32_t numSamples = 0;
