@@ -224,7 +224,9 @@ class blockRun {
     }
 
     // Fills the segment targets from the swapped-in lists (the block's views now sit in the
-    // component's chunk lists); false when they do not fit.
+    // component's chunk lists); false when they do not fit. The targets point into the lists'
+    // buffers, which stay put for the block: a processor reads the lists it is given and never
+    // resizes them (the audio thread allocates nothing).
     bool listTargets() {
       std::vector<processResources::segmentTarget>& targets = res_.segmentTargets;
       targets.clear();
