@@ -149,8 +149,9 @@ std::string moduleName(int channels, int frames, int points) {
 
 void printSummary(const bench::MedianReporter& reporter) {
   std::printf(
-      "\nAudio path summary (ns per block; targets: 512 frames module/serial <= 0.5 and "
-      "module/memcpy <= 3; 32 frames module/serial <= 1.5; 16 points/0 points <= 1.3)\n");
+      "\nAudio path summary (ns per block; targets: mod/ser <= 0.55 at 32 frames and no worse "
+      "at 512; 16p/ser <= 6 at 32 frames and <= 1.3 at 512; earlier: mod/mcpy <= 3 at 512, "
+      "16p/0p <= 1.3)\n");
   std::printf("%-18s %10s %10s %10s %10s %9s %9s %9s %9s\n", "case", "serial", "memcpy", "module",
               "module+16", "mod/ser", "mod/mcpy", "16p/ser", "16p/0p");
   for (int channels : kChannelCounts) {
