@@ -6,19 +6,20 @@
 // limit). After the run a summary prints the ratios module/serial, module/memcpy and
 // automation/no automation for every case.
 //
-// Run with --benchmark_repetitions=N to have the summary use the medians.
+// Run with --benchmark_repetitions=N to have the summary use the medians. A bundle folder given as
+// the only other argument is measured instead of the built one (to compare two builds).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "instance.h"
+#include "median_reporter.h"
 #include "module.h"
 #include "process_block.h"
 #include "vst3/vst3.h"
@@ -146,48 +147,19 @@ std::string moduleName(int channels, int frames, int points) {
   return caseName("module", channels, frames) + "/points:" + std::to_string(points);
 }
 
-// The console output, plus the time per block of every benchmark (the median when repeated),
-// for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const std::string name = run.run_name.str();
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median) {
-        medians_[name] = run.GetAdjustedCPUTime();
-      } else if (run.run_type == Run::RT_Iteration) {
-        times_[name] = run.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  // Nanoseconds per block, or a negative value when the benchmark did not run.
-  double Time(const std::string& name) const {
-    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
-    if (auto it = times_.find(name); it != times_.end()) return it->second;
-    return -1;
-  }
-
- private:
-  std::map<std::string, double> medians_;
-  std::map<std::string, double> times_;
-};
-
-void printSummary(const SummaryReporter& reporter) {
+void printSummary(const bench::MedianReporter& reporter) {
   std::printf(
-      "\nAudio path summary (ns per block; targets: 512 frames module/serial <= 0.5 and "
-      "module/memcpy <= 3; 32 frames module/serial <= 1.5; 16 points/0 points <= 1.3)\n");
+      "\nAudio path summary (ns per block; targets: mod/ser <= 0.55 at 32 frames and no worse "
+      "at 512; 16p/ser <= 6 at 32 frames and <= 1.3 at 512; earlier: mod/mcpy <= 3 at 512, "
+      "16p/0p <= 1.3)\n");
   std::printf("%-18s %10s %10s %10s %10s %9s %9s %9s %9s\n", "case", "serial", "memcpy", "module",
               "module+16", "mod/ser", "mod/mcpy", "16p/ser", "16p/0p");
   for (int channels : kChannelCounts) {
     for (int frames : kFrameCounts) {
-      const double serial = reporter.Time(caseName("serial", channels, frames));
-      const double copy = reporter.Time(caseName("memcpy", channels, frames));
-      const double plain = reporter.Time(moduleName(channels, frames, 0));
-      const double automated = reporter.Time(moduleName(channels, frames, kPoints));
+      const double serial = reporter.CpuTime(caseName("serial", channels, frames));
+      const double copy = reporter.CpuTime(caseName("memcpy", channels, frames));
+      const double plain = reporter.CpuTime(moduleName(channels, frames, 0));
+      const double automated = reporter.CpuTime(moduleName(channels, frames, kPoints));
       if (serial <= 0 || copy <= 0 || plain <= 0 || automated <= 0) continue;
       const std::string label =
           std::string(channels == 2 ? "stereo" : "quad") + " " + std::to_string(frames);
@@ -218,16 +190,16 @@ void registerBenchmarks() {
 
 int main(int argc, char** argv) {
   using namespace orvane;
-  auto [module, err] = host::Module::Load(ORVANE_BUNDLE_DIR);
+  benchmark::Initialize(&argc, argv);
+  if (argc > 2) return benchmark::ReportUnrecognizedArguments(argc, argv) ? 1 : 0;
+  auto [module, err] = host::Module::Load(argc == 2 ? argv[1] : ORVANE_BUNDLE_DIR);
   if (err) {
     std::fprintf(stderr, "audio_path_bench: %s\n", err.Message().c_str());
     return 1;
   }
   loadedModule = std::move(module);
   registerBenchmarks();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
+  bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   printSummary(reporter);

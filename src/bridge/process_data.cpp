@@ -115,6 +115,12 @@ float* const* processDataBlock::Channels32(bus::Direction direction, int32_t ind
   return buffers != nullptr ? getChannelBuffers32(buffers) : nullptr;
 }
 
+process::HostAudioBus processDataBlock::AudioBus(bus::Direction direction, int32_t index) const {
+  const vst3::AudioBusBuffers* buffers = busBuffers(direction, index);
+  if (buffers == nullptr) return {};
+  return {buffers->numChannels, getChannelBuffers32(buffers)};
+}
+
 uint64_t processDataBlock::SilenceFlags(bus::Direction direction, int32_t index) const {
   const vst3::AudioBusBuffers* buffers = busBuffers(direction, index);
   return buffers != nullptr ? buffers->silenceFlags : 0;

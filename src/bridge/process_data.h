@@ -53,6 +53,7 @@ class processDataBlock final : public process::HostBlock {
   int32_t BusCount(bus::Direction direction) const override;
   int32_t ChannelCount(bus::Direction direction, int32_t index) const override;
   float* const* Channels32(bus::Direction direction, int32_t index) const override;
+  process::HostAudioBus AudioBus(bus::Direction direction, int32_t index) const override;
   uint64_t SilenceFlags(bus::Direction direction, int32_t index) const override;
 
   int32_t ParameterQueueCount() override;

@@ -14,7 +14,6 @@ using carrierkernels::Turned;
 
 constexpr double kTurn = 2 * std::numbers::pi;
 constexpr int kSpan = Carrier::kSpan;
-static_assert(kSpan == 32, "makeLanes builds the lanes by doubling up to thirty-two");
 
 // The angle brought back into (-2 pi, 0] after it moved by any amount.
 double wrapAngle(double angle) {
@@ -25,8 +24,14 @@ double wrapAngle(double angle) {
 
 // sin and cos of a step of at most kSeriesLimit radians by their Taylor
 // series (the first omitted terms are below 1e-18 of the result, so both are
-// within an ulp or two); larger steps take the library's.
+// within an ulp or two); larger steps take the library's. Steps of at most
+// kShortSeriesLimit (every audible frequency up to 1 kHz at 44.1 kHz and
+// above) need only the first kShortTerms terms of each for the same bound:
+// x^13 / 13! and x^12 / 12! are below 1e-18 and 1e-17 there. Automation sets
+// a new step for every segment, so the shorter series is worth its branch.
 constexpr double kSeriesLimit = 0.75;
+constexpr double kShortSeriesLimit = 0.2;
+constexpr int kShortTerms = 6;
 
 // (-1)^k / (2k + first)! for k = 0, 1, ...
 template <int N>
@@ -43,7 +48,19 @@ constexpr std::array<double, N> seriesCoefficients(int first) {
 constexpr auto kSinSeries = seriesCoefficients<9>(1);
 constexpr auto kCosSeries = seriesCoefficients<10>(0);
 
+// The first kTerms terms of both series.
+template <int kTerms>
+Point series(double x) {
+  const double x2 = x * x;
+  double sine = kSinSeries[kTerms - 1];
+  for (int k = kTerms - 2; k >= 0; --k) sine = sine * x2 + kSinSeries[k];
+  double cosine = kCosSeries[kTerms - 1];
+  for (int k = kTerms - 2; k >= 0; --k) cosine = cosine * x2 + kCosSeries[k];
+  return Point{sine * x, cosine};
+}
+
 Point sinCos(double x) {
+  if (std::abs(x) <= kShortSeriesLimit) return series<kShortTerms>(x);
   if (!(std::abs(x) <= kSeriesLimit)) return Point{std::sin(x), std::cos(x)};
   const double x2 = x * x;
   double sine = kSinSeries.back();
@@ -56,26 +73,9 @@ Point sinCos(double x) {
   return Point{sine * x, cosine};
 }
 
-// The turn of lane `lane` taken twice.
-Point square(const Carrier::Lanes& lanes, int lane) {
-  const double sine = lanes.sin[lane];
-  const double cosine = lanes.cos[lane];
-  return Point{2 * sine * cosine, cosine * cosine - sine * sine};
-}
-
-// Lanes kWidth to 2 kWidth - 1: lanes 0 to kWidth - 1 turned by lane kWidth,
-// the square of lane kWidth / 2.
-template <int kWidth>
-void turnLanes(Carrier::Lanes& lanes) {
-  const Point turn = square(lanes, kWidth / 2);
-  for (int lane = 0; lane < kWidth; ++lane) {
-    lanes.sin[kWidth + lane] = lanes.sin[lane] * turn.cos + lanes.cos[lane] * turn.sin;
-    lanes.cos[kWidth + lane] = lanes.cos[lane] * turn.cos - lanes.sin[lane] * turn.sin;
-  }
-}
-
 // Chosen once when the module loads; read-only afterwards.
 const carrierkernels::Kernel widest = carrierkernels::Widest();
+const carrierkernels::LaneMaker widestLanes = carrierkernels::WidestLaneMaker();
 
 }  // namespace
 
@@ -90,24 +90,7 @@ void Carrier::SetStep(double radiansPerFrame) {
 }
 
 void Carrier::makeLanes() {
-  // Lane 1 is the exact turn by -step; lane 2 w is lane w squared, and lanes
-  // w to 2 w - 1 are lanes 0 to w - 1 turned by lane w, so no lane is more than
-  // a few products away from the exact value.
-  lanes_.sin[0] = 0;
-  lanes_.cos[0] = 1;
-  lanes_.sin[1] = turnSin_;
-  lanes_.cos[1] = turnCos_;
-  turnLanes<2>(lanes_);
-  turnLanes<4>(lanes_);
-  turnLanes<8>(lanes_);
-  turnLanes<16>(lanes_);
-  const Point stride = square(lanes_, kSpan / 2);
-  lanes_.strideSin = stride.sin;
-  lanes_.strideCos = stride.cos;
-  for (int lane = 0; lane < kSpan; ++lane) {
-    lanes_.negSin[lane] = static_cast<float>(-lanes_.sin[lane]);
-    lanes_.negCos[lane] = static_cast<float>(-lanes_.cos[lane]);
-  }
+  (portable_ ? carrierkernels::MakeLanesPortable : widestLanes)(lanes_, Point{turnSin_, turnCos_});
   lanesReady_ = true;
 }
 

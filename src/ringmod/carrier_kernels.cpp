@@ -154,6 +154,97 @@ Point RunPortable(const Carrier::Lanes& lanes, Point start, int frames, const Ta
   return after(lanes, anchor, rest);
 }
 
+namespace {
+
+static_assert(kSpan == 32, "the lanes are built by doubling up to thirty-two");
+
+// The turn of lane `lane` taken twice.
+Point square(const Carrier::Lanes& lanes, int lane) {
+  const double sine = lanes.sin[lane];
+  const double cosine = lanes.cos[lane];
+  return Point{2 * sine * cosine, cosine * cosine - sine * sine};
+}
+
+// Lanes kWidth to 2 kWidth - 1: lanes 0 to kWidth - 1 turned by lane kWidth,
+// the square of lane kWidth / 2.
+template <int kWidth>
+void turnLanes(Carrier::Lanes& lanes) {
+  const Point turn = square(lanes, kWidth / 2);
+  for (int lane = 0; lane < kWidth; ++lane) {
+    lanes.sin[kWidth + lane] = lanes.sin[lane] * turn.cos + lanes.cos[lane] * turn.sin;
+    lanes.cos[kWidth + lane] = lanes.cos[lane] * turn.cos - lanes.sin[lane] * turn.sin;
+  }
+}
+
+// Lanes 0 to 3 and the stride, the same in both versions.
+void firstLanes(Carrier::Lanes& lanes, Point turn) {
+  lanes.sin[0] = 0;
+  lanes.cos[0] = 1;
+  lanes.sin[1] = turn.sin;
+  lanes.cos[1] = turn.cos;
+  turnLanes<2>(lanes);
+}
+
+void strideOf(Carrier::Lanes& lanes) {
+  const Point stride = square(lanes, kSpan / 2);
+  lanes.strideSin = stride.sin;
+  lanes.strideCos = stride.cos;
+}
+
+#define ORVANE_AVX2 __attribute__((target("avx2")))
+
+// turnLanes four lanes at a time, with the same separate products and sums.
+template <int kWidth>
+ORVANE_AVX2 void turnLanesAvx2(Carrier::Lanes& lanes) {
+  static_assert(kWidth % 4 == 0);
+  const Point turn = square(lanes, kWidth / 2);
+  const __m256d ts = _mm256_set1_pd(turn.sin);
+  const __m256d tc = _mm256_set1_pd(turn.cos);
+  for (int lane = 0; lane < kWidth; lane += 4) {
+    const __m256d s = _mm256_load_pd(lanes.sin + lane);
+    const __m256d c = _mm256_load_pd(lanes.cos + lane);
+    _mm256_store_pd(lanes.sin + kWidth + lane,
+                    _mm256_add_pd(_mm256_mul_pd(s, tc), _mm256_mul_pd(c, ts)));
+    _mm256_store_pd(lanes.cos + kWidth + lane,
+                    _mm256_sub_pd(_mm256_mul_pd(c, tc), _mm256_mul_pd(s, ts)));
+  }
+}
+
+ORVANE_AVX2 void makeLanesAvx2(Carrier::Lanes& lanes, Point turn) {
+  firstLanes(lanes, turn);
+  turnLanesAvx2<4>(lanes);
+  turnLanesAvx2<8>(lanes);
+  turnLanesAvx2<16>(lanes);
+  strideOf(lanes);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  for (int lane = 0; lane < kSpan; lane += 4) {
+    _mm_store_ps(lanes.negSin + lane,
+                 _mm256_cvtpd_ps(_mm256_xor_pd(_mm256_load_pd(lanes.sin + lane), sign)));
+    _mm_store_ps(lanes.negCos + lane,
+                 _mm256_cvtpd_ps(_mm256_xor_pd(_mm256_load_pd(lanes.cos + lane), sign)));
+  }
+}
+
+}  // namespace
+
+void MakeLanesPortable(Carrier::Lanes& lanes, Point turn) {
+  firstLanes(lanes, turn);
+  turnLanes<4>(lanes);
+  turnLanes<8>(lanes);
+  turnLanes<16>(lanes);
+  strideOf(lanes);
+  for (int lane = 0; lane < kSpan; ++lane) {
+    lanes.negSin[lane] = static_cast<float>(-lanes.sin[lane]);
+    lanes.negCos[lane] = static_cast<float>(-lanes.cos[lane]);
+  }
+}
+
+LaneMaker WidestLaneMaker() {
+  __builtin_cpu_init();  // may run before the library's other initialisers
+  if (__builtin_cpu_supports("avx2")) return makeLanesAvx2;
+  return MakeLanesPortable;
+}
+
 Kernel Widest() {
   __builtin_cpu_init();  // may run before the library's other initialisers
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return runAvx2;

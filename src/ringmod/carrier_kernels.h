@@ -43,4 +43,14 @@ using Kernel = Point (*)(const Carrier::Lanes& lanes, Point start, int frames,
 Point RunPortable(const Carrier::Lanes& lanes, Point start, int frames, const Target& target);
 Kernel Widest();
 
+// The lanes for a step whose turn of one frame (by -step) is `turn`: lane 1 is
+// `turn`, lane 2 w is lane w squared, and lanes w to 2 w - 1 are lanes 0 to
+// w - 1 turned by lane w, so no lane is more than a few products away from the
+// exact value. Automation that moves the frequency makes the lanes once per
+// segment, so the widest version (AVX2, without fused multiply-adds) does the
+// same products four lanes at a time; both give the same lanes bit for bit.
+using LaneMaker = void (*)(Carrier::Lanes& lanes, Point turn);
+void MakeLanesPortable(Carrier::Lanes& lanes, Point turn);
+LaneMaker WidestLaneMaker();
+
 }  // namespace orvane::ringmod::carrierkernels

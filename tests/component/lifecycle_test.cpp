@@ -47,6 +47,33 @@ TEST(ComponentTest, StartsWithAnInitialContextOf8192Samples) {
   EXPECT_TRUE(processor->initializeCalls.empty());
 }
 
+// Before the host announces its block the component holds only the least resources; the setup
+// sizes them from the announced block.
+TEST(ComponentTest, ResourcesAreSizedFromTheAnnouncedBlockAtSetup) {
+  struct Case {
+    int32_t block;
+    size_t changes;
+    size_t scratch;
+  };
+  const Case cases[] = {{0, 8192, 8192}, {32, 128, 32}, {512, 512, 512}, {100000, 16384, 100000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    auto [processor, component] = make<FakeProcessor>();
+    ASSERT_FALSE(component->Initialize(nullptr));
+    process::Context& initial = component->CurrentContext();
+    EXPECT_EQ(initial.ParameterChangeCapacity(), 128u);
+    EXPECT_TRUE(initial.WorkBuffer().empty());
+    EXPECT_TRUE(initial.TempBuffer().empty());
+
+    ProcessSetup setup{.MaxSamplesPerBlock = c.block, .SampleRate = 48000};
+    ASSERT_FALSE(component->SetupProcessing(&setup));
+    process::Context& context = component->CurrentContext();
+    EXPECT_EQ(context.ParameterChangeCapacity(), c.changes);
+    EXPECT_EQ(context.WorkBuffer().size(), c.scratch);
+    EXPECT_EQ(context.TempBuffer().size(), c.scratch);
+  }
+}
+
 TEST(ComponentTest, ControllerClassIDIsSixteenZeroBytes) {
   auto [processor, component] = make<FakeProcessor>();
   EXPECT_EQ(component->GetControllerClassID(), (std::array<uint8_t, 16>{}));

@@ -34,10 +34,11 @@ struct Call {
   int32_t frames = 0;
   std::vector<std::span<float>> input;
   std::vector<std::span<float>> output;
-  std::vector<size_t> inputBusChannels;   // per bus view
-  std::vector<size_t> outputBusChannels;  // per bus view
-  double gain = 0;                        // plain
-  double mode = 0;                        // plain
+  std::vector<size_t> inputBusChannels;    // per bus view
+  std::vector<size_t> outputBusChannels;   // per bus view
+  std::vector<std::span<float>> busViews;  // every channel of every bus view, inputs first
+  double gain = 0;                         // plain
+  double mode = 0;                         // plain
   process::TransportInfo transport;
   std::vector<std::string> events;
   uint32_t mxcsr = 0;
@@ -60,9 +61,11 @@ class RecordingProcessor final : public FakeProcessor,
     if (context.Buses) {
       for (const auto& view : context.Buses->InputBuses) {
         call.inputBusChannels.push_back(view.Channels.size());
+        call.busViews.insert(call.busViews.end(), view.Channels.begin(), view.Channels.end());
       }
       for (const auto& view : context.Buses->OutputBuses) {
         call.outputBusChannels.push_back(view.Channels.size());
+        call.busViews.insert(call.busViews.end(), view.Channels.begin(), view.Channels.end());
       }
     }
     call.gain = registry->Get(kGain)->GetPlain();
@@ -375,6 +378,42 @@ TEST(PipelineTest, EachChunkSeesTheTransportAtItsFirstFrame) {
   block.transport = host;
   ASSERT_FALSE(rig.process(block));
   EXPECT_EQ(rig.processor->calls.at(1).transport.ProjectTimeSamples, 1000) << "stopped: as sent";
+}
+
+// Every segment is moved from the block's transport, not from the segment before, and sees
+// views of exactly its own frames, in the lists and in the bus views.
+TEST(PipelineTest, EverySegmentIsCutFromTheBlockItself) {
+  Rig rig;
+  FakeHostBlock block = FakeHostBlock::Stereo(128);
+  block.transport = process::TransportInfo{.IsPlaying = true, .ProjectTimeSamples = 1000};
+  for (int32_t offset : {16, 48, 112}) block.AddChange(kGain, offset, 0.5);
+  ASSERT_FALSE(rig.process(block));
+  struct Want {
+    int32_t start;
+    int32_t frames;
+  };
+  const Want want[] = {{0, 16}, {16, 32}, {48, 64}, {112, 16}};
+  ASSERT_EQ(rig.processor->calls.size(), std::size(want));
+  const Call& whole = rig.processor->calls[0];  // starts where the block starts
+  ASSERT_EQ(whole.busViews.size(), 4u);
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    const Call& call = rig.processor->calls[i];
+    EXPECT_EQ(call.transport.ProjectTimeSamples, 1000 + want[i].start);
+    EXPECT_EQ(call.frames, want[i].frames);
+    std::vector<std::span<float>> views = call.input;
+    views.insert(views.end(), call.output.begin(), call.output.end());
+    ASSERT_EQ(views.size(), 4u);
+    ASSERT_EQ(call.busViews.size(), 4u);
+    for (size_t v = 0; v < views.size(); ++v) {
+      EXPECT_EQ(views[v].data(), whole.busViews[v].data() + want[i].start);
+      EXPECT_EQ(views[v].size(), static_cast<size_t>(want[i].frames));
+      EXPECT_EQ(call.busViews[v].data(), views[v].data());
+      EXPECT_EQ(call.busViews[v].size(), views[v].size());
+    }
+  }
+  EXPECT_EQ(rig.component->CurrentContext().Transport.ProjectTimeSamples, 1000);
+  EXPECT_EQ(rig.component->CurrentContext().NumSamples(), 128);
 }
 
 TEST(PipelineTest, FlushToZeroAndDenormalsAreZeroHoldOnlyDuringTheCall) {

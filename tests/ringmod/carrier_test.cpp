@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
+
+#include "ringmod/carrier_kernels.h"
 
 namespace orvane::ringmod {
 namespace {
@@ -41,6 +44,10 @@ TEST_P(CarrierTest, FollowsTheClosedForm) {
       {"automation in short runs", {2, 32, 3, 29}, 60'000, 10, 1},
       {"automation every few runs", {64, 17, 256}, 200'000, 0.1, 3},
       {"large step", {256, 13}, 30'000, 15000, 2},
+      // Either side of the short series' limit (0.2 radians) and between it and the long one's.
+      {"step just below 0.2", {5, 27}, 40'000, 1400, 0},
+      {"step just above 0.2", {5, 27}, 40'000, 1410, 0},
+      {"medium step", {5, 27}, 40'000, 4000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,6 +141,25 @@ TEST_P(CarrierTest, ModulateIsFillTimesTheInput) {
       }
     }
     EXPECT_EQ(out[0][static_cast<size_t>(count)], 9.0f) << "nothing written past the frames";
+  }
+}
+
+// The widest lane maker makes the very lanes of the portable one (same products, no fused
+// multiply-adds), for steps across the whole range and of both signs.
+TEST(CarrierLanesTest, TheWidestLaneMakerMatchesThePortableOneBitForBit) {
+  for (double hertz : {0.01, 0.1, 10.0, 440.0, 997.0, 1000.0, 4000.0, 15000.0, -440.0}) {
+    SCOPED_TRACE(hertz);
+    const double step = stepFor(hertz);
+    const carrierkernels::Point turn{-std::sin(step), std::cos(step)};
+    Carrier::Lanes portable;
+    Carrier::Lanes widest;
+    carrierkernels::MakeLanesPortable(portable, turn);
+    carrierkernels::WidestLaneMaker()(widest, turn);
+    EXPECT_EQ(std::memcmp(&portable, &widest, sizeof(Carrier::Lanes)), 0);
+    EXPECT_EQ(portable.sin[1], turn.sin);
+    EXPECT_NEAR(portable.sin[31], -std::sin(31 * step), 1e-14);
+    EXPECT_NEAR(portable.negCos[31], -std::cos(31 * step), 1e-7);
+    EXPECT_NEAR(portable.strideSin, -std::sin(32 * step), 1e-14);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "audio_thread_counter.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <pthread.h>
 
 #include <cstdlib>
@@ -11,19 +12,28 @@ namespace {
 thread_local bool counting = false;
 thread_local size_t allocations = 0;
 thread_local size_t locks = 0;
+thread_local int64_t heapBytes = 0;
 
-void* allocate(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
+void* counted(void* p) {
+  if (p == nullptr) throw std::bad_alloc();
+  if (counting) {
+    ++allocations;
+    heapBytes += static_cast<int64_t>(malloc_usable_size(p));
+  }
+  return p;
 }
 
+void* allocate(std::size_t size) { return counted(std::malloc(size == 0 ? 1 : size)); }
+
 void* allocateAligned(std::size_t size, std::align_val_t align) {
-  if (counting) ++allocations;
   const std::size_t alignment = static_cast<std::size_t>(align);
   const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-  if (void* p = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) return p;
-  throw std::bad_alloc();
+  return counted(std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded));
+}
+
+void release(void* p) noexcept {
+  if (counting && p != nullptr) heapBytes -= static_cast<int64_t>(malloc_usable_size(p));
+  std::free(p);
 }
 
 template <class Fn>
@@ -38,12 +48,13 @@ namespace orvane::testsupport {
 void BeginCounting() {
   allocations = 0;
   locks = 0;
+  heapBytes = 0;
   counting = true;
 }
 
 AudioThreadCounts EndCounting() {
   counting = false;
-  return {allocations, locks};
+  return {allocations, locks, heapBytes};
 }
 
 }  // namespace orvane::testsupport
@@ -56,14 +67,14 @@ void* operator new(std::size_t size, std::align_val_t align) {
 void* operator new[](std::size_t size, std::align_val_t align) {
   return allocateAligned(size, align);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 
 // Exported (the tree builds with hidden visibility), so that a module the executable loads binds
 // to the wrappers too.

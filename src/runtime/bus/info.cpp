@@ -4,11 +4,6 @@
 
 namespace orvane::bus {
 
-bool Info::LiveActive() const {
-  if (active) return active->load(std::memory_order_relaxed);
-  return IsActive;
-}
-
 bool Info::DefaultActive() const { return active ? defaultActive : IsActive; }
 
 void Info::SetLiveActive(bool state) {

@@ -30,7 +30,10 @@ struct Info {
   std::shared_ptr<std::atomic<bool>> active{};
 
   // The live state: the shared flag when present, else IsActive. Audio thread: no lock.
-  bool LiveActive() const;
+  bool LiveActive() const {
+    if (active) return active->load(std::memory_order_relaxed);
+    return IsActive;
+  }
   // The state at creation: defaultActive when the shared flag is present, else IsActive.
   bool DefaultActive() const;
   // Stores into the shared flag when present, else into IsActive.

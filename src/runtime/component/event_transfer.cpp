@@ -48,6 +48,7 @@ void collectInputEvents(process::HostBlock& block, std::vector<midi::Event>& blo
 
 void publishInputEvents(std::span<const midi::Event> blockEvents, int32_t start, int32_t end,
                         midi::EventBuffer& events) {
+  if (blockEvents.empty() && events.InputQueue().Empty()) return;  // nothing to clear or publish
   events.ClearInput();
   for (const midi::Event& event : blockEvents) {
     if (event.Offset >= start && event.Offset < end)
@@ -57,7 +58,7 @@ void publishInputEvents(std::span<const midi::Event> blockEvents, int32_t start,
 
 void sendOutputNotes(process::HostBlock& block, process::Context& context,
                      const std::optional<bus::Info>& noteOutputBus, int32_t base) {
-  if (!block.HasOutputEvents() || !noteOutputBus || !noteOutputBus->LiveActive()) return;
+  if (!noteOutputBus || !block.HasOutputEvents() || !noteOutputBus->LiveActive()) return;
   midi::EventBuffer& events = context.Events();
   const int32_t frames = context.NumSamples();
   // The queue is read in place: a copy of an event with a payload would allocate.

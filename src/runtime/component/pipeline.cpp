@@ -44,62 +44,56 @@ class resourceHold {
 void mapBuses(process::HostBlock& block, bus::Direction direction,
               std::vector<process::BusBuffers>& views, std::vector<process::ChannelView>& list,
               int32_t frames) {
-  const size_t count = std::min(static_cast<size_t>(block.BusCount(direction)), views.size());
-  for (size_t index = 0; index < count; ++index) {
+  // A bus the host did not pass reads as {0, null} and stays unmapped.
+  const size_t length = static_cast<size_t>(frames);
+  for (size_t index = 0; index < views.size(); ++index) {
     process::BusBuffers& view = views[index];
-    const int32_t busIndex = static_cast<int32_t>(index);
     const int32_t channels = view.BusInfo.ChannelCount;
-    if (!view.BusInfo.LiveActive() || channels != block.ChannelCount(direction, busIndex)) {
-      continue;
-    }
-    float* const* table = block.Channels32(direction, busIndex);
+    const process::HostAudioBus hostBus = block.AudioBus(direction, static_cast<int32_t>(index));
+    float* const* table = hostBus.Channels;
+    if (channels != hostBus.ChannelCount || table == nullptr) continue;
     const size_t wanted = static_cast<size_t>(channels);
-    if (table == nullptr || std::find(table, table + channels, nullptr) != table + channels ||
-        list.capacity() - list.size() < wanted || view.Channels.capacity() < wanted) {
-      continue;
-    }
-    for (int32_t channel = 0; channel < channels; ++channel) {
-      const process::ChannelView samples(table[channel], frames);
+    if (list.capacity() - list.size() < wanted || view.Channels.capacity() < wanted) continue;
+    bool complete = true;
+    for (size_t channel = 0; channel < wanted; ++channel) complete &= table[channel] != nullptr;
+    if (!complete || !view.BusInfo.LiveActive()) continue;
+    for (size_t channel = 0; channel < wanted; ++channel) {
+      const process::ChannelView samples(table[channel], length);
       list.push_back(samples);           // within the capacity checked above
       view.Channels.push_back(samples);  // the view was cleared for the block
     }
   }
 }
 
-// Appends the part [start, end) of every channel of `channels`, clipped to its length, to
-// `chunk` and, when given, to the bus's chunk view. A channel that ends at or before start adds
-// nothing. The chunk lists have room for every channel of the block (sized at setup).
-void appendChunkParts(std::span<const process::ChannelView> channels, int32_t start, int32_t end,
-                      std::vector<process::ChannelView>& chunk,
-                      std::vector<process::ChannelView>* busChunk) {
-  const size_t from = static_cast<size_t>(start);
-  for (const process::ChannelView& channel : channels) {
-    const size_t length = channel.size();
-    if (length <= from) continue;
-    const process::ChannelView part =
-        channel.subspan(from, std::min(static_cast<size_t>(end), length) - from);
-    process::AppendChannel(chunk, part);
-    if (busChunk != nullptr) process::AppendChannel(*busChunk, part);
-  }
+// The part [start, end) of `channel`, clipped to its length (empty when it ends at or before
+// start).
+process::ChannelView narrowed(process::ChannelView channel, size_t start, size_t end) {
+  const size_t length = channel.size();
+  if (length <= start) return channel.subspan(length);
+  return channel.subspan(start, std::min(end, length) - start);
 }
 
-// Fills the chunk lists of one direction with the parts [start, end) of the block's channels,
-// bus by bus when there are bus views.
-void sliceChannels(std::span<const process::ChannelView> blockChannels,
-                   std::vector<process::BusBuffers>* busViews,
-                   std::vector<process::BusBuffers>& chunkBuses,
-                   std::vector<process::ChannelView>& chunk, int32_t start, int32_t end) {
-  chunk.clear();
-  if (busViews == nullptr) {
-    appendChunkParts(blockChannels, start, end, chunk, nullptr);
-    return;
+// `to` becomes a copy of `from`, as far as its capacity (sized at setup for every channel) goes.
+void copyViews(const std::vector<process::ChannelView>& from,
+               std::vector<process::ChannelView>& to) {
+  to.clear();
+  const size_t count = std::min(from.size(), to.capacity());
+  to.insert(to.end(), from.begin(), from.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+// Each entry of `to` (a copy of `from`) narrowed to [start, end).
+void narrowViews(const std::vector<process::ChannelView>& from,
+                 std::vector<process::ChannelView>& to, size_t start, size_t end) {
+  const size_t count = std::min(from.size(), to.size());
+  for (size_t i = 0; i < count; ++i) to[i] = narrowed(from[i], start, end);
+}
+
+// Whether every view of `views` is at least `frames` long.
+bool allAtLeast(const std::vector<process::ChannelView>& views, size_t frames) {
+  for (const process::ChannelView& view : views) {
+    if (view.size() < frames) return false;
   }
-  const size_t count = std::min(busViews->size(), chunkBuses.size());
-  for (size_t index = 0; index < count; ++index) {
-    std::vector<process::ChannelView>& busChunk = chunkBuses[index].Channels;
-    busChunk.clear();
-    appendChunkParts((*busViews)[index].Channels, start, end, chunk, &busChunk);
-  }
+  return true;
 }
 
 // One block on the audio thread: the host's view, the resources of the current setup and what
@@ -136,50 +130,132 @@ class blockRun {
   }
 
  private:
-  // The context's lists for one chunk, swapped in for its duration and back afterwards however
-  // the chunk ends, together with the block's sample count and transport.
-  class chunkScope {
+  // The context's lists while a block is processed segment by segment: the component's chunk
+  // lists, filled with the block's channel views, are swapped in once for the block, and each
+  // segment narrows their entries in place; no list is rebuilt per segment. The transport is
+  // moved to a segment's first frame only when it plays (and set back only when it was moved).
+  // Everything is given back when the segments are done, however they end.
+  class segmentScope {
    public:
-    chunkScope(blockRun& run, int32_t start, int32_t end)
-        : run_(run), blockSamples_(run.ctx_.NumSamples()), blockTransport_(run.ctx_.Transport) {
-      process::Context& ctx = run.ctx_;
-      processResources& res = run.res_;
-      process::MultiBusContext* buses = ctx.Buses.get();
-      sliceChannels(ctx.Input, buses ? &buses->InputBuses : nullptr, res.chunkInputBuses,
-                    res.chunkInput, start, end);
-      sliceChannels(ctx.Output, buses ? &buses->OutputBuses : nullptr, res.chunkOutputBuses,
-                    res.chunkOutput, start, end);
+    explicit segmentScope(blockRun& run)
+        : ctx_(run.ctx_),
+          res_(run.res_),
+          buses_(run.ctx_.Buses.get()),
+          blockSamples_(run.ctx_.NumSamples()),
+          blockTransport_(run.ctx_.Transport) {
+      // The pipeline maps every channel with the block's length; anything shorter is clipped.
+      const size_t frames = static_cast<size_t>(blockSamples_);
+      whole_ = allAtLeast(ctx_.Input, frames) && allAtLeast(ctx_.Output, frames);
+      if (buses_ != nullptr) {
+        for (const auto* views : {&buses_->InputBuses, &buses_->OutputBuses}) {
+          for (const process::BusBuffers& view : *views) {
+            whole_ = whole_ && allAtLeast(view.Channels, frames);
+          }
+        }
+      }
+      copyViews(ctx_.Input, res_.chunkInput);
+      copyViews(ctx_.Output, res_.chunkOutput);
       // Swapping vectors exchanges their buffers: no copy, no allocation.
-      std::swap(ctx.Input, res.chunkInput);
-      std::swap(ctx.Output, res.chunkOutput);
-      if (buses != nullptr) {
-        std::swap(buses->InputBuses, res.chunkInputBuses);
-        std::swap(buses->OutputBuses, res.chunkOutputBuses);
+      std::swap(ctx_.Input, res_.chunkInput);
+      std::swap(ctx_.Output, res_.chunkOutput);
+      if (buses_ != nullptr) {
+        copyBusViews(buses_->InputBuses, res_.chunkInputBuses);
+        copyBusViews(buses_->OutputBuses, res_.chunkOutputBuses);
+        std::swap(buses_->InputBuses, res_.chunkInputBuses);
+        std::swap(buses_->OutputBuses, res_.chunkOutputBuses);
       }
-      ctx.SetNumSamples(end - start);
-      adjustTransport(ctx, start);
+      if (whole_) whole_ = listTargets();
     }
-    ~chunkScope() {
-      process::Context& ctx = run_.ctx_;
-      processResources& res = run_.res_;
-      ctx.Transport = blockTransport_;
-      if (process::MultiBusContext* buses = ctx.Buses.get()) {
-        std::swap(buses->InputBuses, res.chunkInputBuses);
-        std::swap(buses->OutputBuses, res.chunkOutputBuses);
+    ~segmentScope() {
+      if (moved_) ctx_.Transport = blockTransport_;
+      if (buses_ != nullptr) {
+        std::swap(buses_->InputBuses, res_.chunkInputBuses);
+        std::swap(buses_->OutputBuses, res_.chunkOutputBuses);
       }
-      std::swap(ctx.Input, res.chunkInput);
-      std::swap(ctx.Output, res.chunkOutput);
-      ctx.SetNumSamples(blockSamples_);
+      std::swap(ctx_.Input, res_.chunkInput);
+      std::swap(ctx_.Output, res_.chunkOutput);
+      ctx_.SetNumSamples(blockSamples_);
     }
-    chunkScope(const chunkScope&) = delete;
-    chunkScope& operator=(const chunkScope&) = delete;
+    segmentScope(const segmentScope&) = delete;
+    segmentScope& operator=(const segmentScope&) = delete;
+
+    // Readies the context for the segment [start, end): its channel views (the block's own
+    // now sit in the component's chunk lists), sample count and transport.
+    void Enter(int32_t start, int32_t end) {
+      const size_t from = static_cast<size_t>(start);
+      const size_t to = static_cast<size_t>(end);
+      if (whole_) {
+        for (const processResources::segmentTarget& target : res_.segmentTargets) {
+          *target.view = process::ChannelView(target.blockStart + from, to - from);
+        }
+      } else {
+        narrowViews(res_.chunkInput, ctx_.Input, from, to);
+        narrowViews(res_.chunkOutput, ctx_.Output, from, to);
+        if (buses_ != nullptr) {
+          narrowBusViews(res_.chunkInputBuses, buses_->InputBuses, from, to);
+          narrowBusViews(res_.chunkOutputBuses, buses_->OutputBuses, from, to);
+        }
+      }
+      ctx_.SetNumSamples(end - start);
+      if (moved_) {
+        ctx_.Transport = blockTransport_;
+        moved_ = false;
+      }
+      if (start > 0 && blockTransport_.IsPlaying) {
+        adjustTransport(ctx_, start);
+        moved_ = true;
+      }
+    }
 
    private:
-    // Moves the transport to the chunk's first frame; every chunk is adjusted from the block's
-    // own transport. Bar position, cycle and clock stay as the host sent them.
+    static void copyBusViews(const std::vector<process::BusBuffers>& from,
+                             std::vector<process::BusBuffers>& to) {
+      const size_t count = std::min(from.size(), to.size());
+      for (size_t index = 0; index < count; ++index) {
+        copyViews(from[index].Channels, to[index].Channels);
+      }
+    }
+    static void narrowBusViews(const std::vector<process::BusBuffers>& from,
+                               std::vector<process::BusBuffers>& to, size_t start, size_t end) {
+      const size_t count = std::min(from.size(), to.size());
+      for (size_t index = 0; index < count; ++index) {
+        narrowViews(from[index].Channels, to[index].Channels, start, end);
+      }
+    }
+
+    // Fills the segment targets from the swapped-in lists (the block's views now sit in the
+    // component's chunk lists); false when they do not fit. The targets point into the lists'
+    // buffers, which stay put for the block: a processor reads the lists it is given and never
+    // resizes them (the audio thread allocates nothing).
+    bool listTargets() {
+      std::vector<processResources::segmentTarget>& targets = res_.segmentTargets;
+      targets.clear();
+      const auto add = [&targets](std::vector<process::ChannelView>& views,
+                                  const std::vector<process::ChannelView>& block) {
+        const size_t count = std::min(views.size(), block.size());
+        if (targets.capacity() - targets.size() < count) return false;
+        for (size_t i = 0; i < count; ++i) targets.push_back({&views[i], block[i].data()});
+        return true;
+      };
+      bool fits = add(ctx_.Input, res_.chunkInput) && add(ctx_.Output, res_.chunkOutput);
+      if (buses_ == nullptr) return fits;
+      for (size_t index = 0;
+           fits && index < buses_->InputBuses.size() && index < res_.chunkInputBuses.size();
+           ++index) {
+        fits = add(buses_->InputBuses[index].Channels, res_.chunkInputBuses[index].Channels);
+      }
+      for (size_t index = 0;
+           fits && index < buses_->OutputBuses.size() && index < res_.chunkOutputBuses.size();
+           ++index) {
+        fits = add(buses_->OutputBuses[index].Channels, res_.chunkOutputBuses[index].Channels);
+      }
+      return fits;
+    }
+
+    // Moves the transport to the segment's first frame; every segment is adjusted from the
+    // block's own transport. Bar position, cycle and clock stay as the host sent them.
     static void adjustTransport(process::Context& ctx, int32_t start) {
       process::TransportInfo& transport = ctx.Transport;
-      if (start <= 0 || !transport.IsPlaying) return;
       transport.ProjectTimeSamples += start;
       if (transport.HasContinuousTime) transport.ContinuousTimeSamples += start;
       const double samplesPerBeat = transport.GetSamplesPerBeat(ctx.SampleRate);
@@ -188,9 +264,13 @@ class blockRun {
       }
     }
 
-    blockRun& run_;
+    process::Context& ctx_;
+    processResources& res_;
+    process::MultiBusContext* const buses_;
     const int32_t blockSamples_;
     const process::TransportInfo blockTransport_;
+    bool whole_ = false;  // every view covers the block, and segmentTargets lists them
+    bool moved_ = false;
   };
 
   void mapAudioBuffers() {
@@ -220,13 +300,15 @@ class blockRun {
   void processSampleAccurate() {
     const std::span<const process::ParameterChange> changes = ctx_.GetParameterChanges();
     const int32_t frames = ctx_.NumSamples();
+    segmentScope segments(*this);
+    if (programs_ != nullptr) programID_ = programs_->ParameterID();
     int32_t last = 0;
     size_t i = 0;
     while (i < changes.size()) {
       const int32_t at = changes[i].SampleOffset;
       const int32_t offset = std::min(at, frames);
       if (last < offset) {
-        processChunk(last, offset);
+        processChunk(segments, last, offset);
         last = offset;
       }
       size_t end = i;
@@ -234,7 +316,7 @@ class blockRun {
       applyGroup(changes.subspan(i, end - i));
       i = end;
     }
-    if (last < frames) processChunk(last, frames);
+    if (last < frames) processChunk(segments, last, frames);
   }
 
   // One group of changes at the same offset: program changes first, then the others in order.
@@ -253,7 +335,7 @@ class blockRun {
     }
     for (const process::ParameterChange& change : group) {
       if (isProgramChange(change)) continue;
-      param::Parameter* parameter = res_.parameters.Find(change.ParamID);
+      param::Parameter* parameter = findParameter(change.ParamID);
       if (parameter == nullptr) continue;
       parameter->SetNormalized(change.Value);
       if (automation_ != nullptr && std::isfinite(change.Value)) {
@@ -263,11 +345,23 @@ class blockRun {
   }
 
   bool isProgramChange(const process::ParameterChange& change) const {
-    return programs_ != nullptr && change.ParamID == programs_->ParameterID();
+    return programs_ != nullptr && change.ParamID == programID_;
   }
 
-  void processChunk(int32_t start, int32_t end) {
-    chunkScope scope(*this, start, end);
+  // The parameter of `id`; automation mostly moves one parameter point after point, so the last
+  // one found is asked first.
+  param::Parameter* findParameter(uint32_t id) {
+    if (lastFound_ != nullptr && id == lastFoundID_) return lastFound_;
+    param::Parameter* parameter = res_.parameters.Find(id);
+    if (parameter != nullptr) {
+      lastFoundID_ = id;
+      lastFound_ = parameter;
+    }
+    return parameter;
+  }
+
+  void processChunk(segmentScope& segments, int32_t start, int32_t end) {
+    segments.Enter(start, end);
     publishInputEvents(res_.blockEvents, start, end, ctx_.Events());
     processor_.ProcessAudio(ctx_);
     sendOutputNotes(block_, ctx_, res_.noteOutputBus, start);
@@ -284,6 +378,11 @@ class blockRun {
   ProgramList* const programs_;
   plugin::HostCallObserver* const observer_;
   plugin::AutomationParameterProcessor* const automation_;
+  // Set for blocks with changes: the program-change parameter's ID, and the parameter found
+  // last.
+  uint32_t programID_ = 0;
+  uint32_t lastFoundID_ = 0;
+  param::Parameter* lastFound_ = nullptr;
 };
 
 }  // namespace
@@ -295,8 +394,10 @@ Error componentImpl::Process(process::HostBlock* block) {
   resourceHold hold(processCtx);
   processResources& resources = hold.resources();
   if (!resources.context) return errNoProcessConfig;
-  traceHostCall("IAudioProcessor.process", block->NumSamples(), block->BusCount(bus::kInput),
-                block->BusCount(bus::kOutput));
+  if (hostCallObserver != nullptr) {  // the arguments cost three calls into the host's block
+    traceHostCall("IAudioProcessor.process", block->NumSamples(), block->BusCount(bus::kInput),
+                  block->BusCount(bus::kOutput));
+  }
   if (block->SymbolicSampleSize() != process::HostBlock::kSample32) return errSampleSize;
   blockRun run(*block, resources, *processor, automationProcessor, programs.get(),
                hostCallObserver);

@@ -26,28 +26,37 @@ size_t sizeChunkBuses(const std::vector<process::BusBuffers>& busViews,
   return channels;
 }
 
+// Resources around `context`, with the event list every block needs.
+std::unique_ptr<processResources> withContext(std::unique_ptr<process::Context> context,
+                                              const std::shared_ptr<param::Registry>& registry) {
+  auto resources = std::make_unique<processResources>();
+  resources->parameters = parameterTable(registry);
+  resources->context = std::move(context);
+  resources->blockEvents.reserve(midi::EventQueue::kDefaultCapacity);
+  return resources;
+}
+
 }  // namespace
 
 std::unique_ptr<processResources> newInitialResources(int32_t maxBlockSize,
                                                       std::shared_ptr<param::Registry> registry) {
-  auto resources = std::make_unique<processResources>();
-  resources->parameters = parameterTable(registry);
-  resources->context = process::NewContext(maxBlockSize, std::move(registry));
-  resources->blockEvents.reserve(midi::EventQueue::kDefaultCapacity);
-  return resources;
+  return withContext(process::NewProvisionalContext(maxBlockSize, registry), registry);
 }
 
 std::unique_ptr<processResources> newSetupResources(
     int32_t maxBlockSize, std::shared_ptr<param::Registry> registry,
     std::shared_ptr<bus::Configuration> busConfig,
     plugin::OutputEventCapacityProvider* capacityProvider) {
-  auto resources = newInitialResources(maxBlockSize, std::move(registry));
+  auto resources = withContext(process::NewContext(maxBlockSize, registry), registry);
   if (!busConfig) return resources;
 
   process::Context& context = *resources->context;
   const process::MultiBusContext& buses = process::NewMultiBusContext(context, busConfig);
-  resources->chunkInput.reserve(sizeChunkBuses(buses.InputBuses, resources->chunkInputBuses));
-  resources->chunkOutput.reserve(sizeChunkBuses(buses.OutputBuses, resources->chunkOutputBuses));
+  const size_t inputs = sizeChunkBuses(buses.InputBuses, resources->chunkInputBuses);
+  const size_t outputs = sizeChunkBuses(buses.OutputBuses, resources->chunkOutputBuses);
+  resources->chunkInput.reserve(inputs);
+  resources->chunkOutput.reserve(outputs);
+  resources->segmentTargets.reserve(2 * (inputs + outputs));  // the lists and the bus views
 
   resources->noteOutputBus = busConfig->GetBusInfo(bus::kEvent, bus::kOutput, 0);
   if (resources->noteOutputBus) {

@@ -39,6 +39,14 @@ struct processResources {
   // channels.
   std::vector<process::BusBuffers> chunkInputBuses;
   std::vector<process::BusBuffers> chunkOutputBuses;
+  // One entry per channel view of a block processed in segments (the lists and the bus views of
+  // both directions): the view and the block's first sample of its channel, so that a segment
+  // sets every view with one pass. Room for all of them.
+  struct segmentTarget {
+    process::ChannelView* view;
+    float* blockStart;
+  };
+  std::vector<segmentTarget> segmentTargets;
   // The host's converted input events of the current block.
   std::vector<midi::Event> blockEvents;
   // Collection list for output notes; its capacity is the output event capacity (0 without an
@@ -50,8 +58,10 @@ struct processResources {
   parameterTable parameters;
 };
 
-// Setup only (allocates): a context for `maxBlockSize` frames with no bus views and empty work
-// lists, as a new component has before any processing setup.
+// Setup only (allocates): what a new component has before any processing setup: a provisional
+// context that reports `maxBlockSize` frames (process::NewProvisionalContext: the least change
+// store, no scratch), no bus views and empty work lists. Everything sized by the block comes
+// with the host's setup.
 std::unique_ptr<processResources> newInitialResources(int32_t maxBlockSize,
                                                       std::shared_ptr<param::Registry> registry);
 

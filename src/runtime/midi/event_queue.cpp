@@ -23,11 +23,6 @@ std::vector<Event>& EventQueue::AppendAllEvents(std::vector<Event>& list) const 
   return list;
 }
 
-void EventQueue::Clear() {
-  events.clear();
-  droppedCount = 0;
-}
-
 void EventQueue::Reserve(size_t count) {
   if (count <= capacity) return;
   events.reserve(count);

@@ -26,7 +26,10 @@ class EventQueue {
   std::vector<Event>& AppendAllEvents(std::vector<Event>& list) const;
   // Audio thread, no allocation, no lock: empties the queue and its dropped count, keeping the
   // capacity.
-  void Clear();
+  void Clear() {
+    if (!events.empty()) events.clear();
+    droppedCount = 0;
+  }
   // Setup only (allocates): grows the capacity to at least `count`, keeping the events.
   void Reserve(size_t count);
 

@@ -43,15 +43,18 @@ size_t ChangeStore::CapacityFor(int32_t maxBlockSize) {
   return std::min(std::max(blockSize, kMinCapacity), kMaxCapacity);
 }
 
-ChangeStore::ChangeStore(size_t capacity) : paramChanges(capacity), sortScratch(capacity) {
+ChangeStore::ChangeStore(size_t capacity)
+    : paramChanges(allocateStorage<ParameterChange>(capacity)),
+      capacity(capacity),
+      sortScratch(allocateStorage<ParameterChange>(capacity)) {
   // At most half full, so probe sequences stay short.
-  size_t slots = 1;
-  while (slots < capacity * 2) slots *= 2;
-  newest.resize(slots);
+  newestSlots = 1;
+  while (newestSlots < capacity * 2) newestSlots *= 2;
+  newest = allocateStorage<Newest>(newestSlots);
 }
 
 void ChangeStore::Add(uint32_t id, double value, int32_t offset) {
-  if (changeCount < paramChanges.size()) {
+  if (changeCount < capacity) {
     paramChanges[changeCount++] = ParameterChange{id, value, offset};
     return;
   }
@@ -77,8 +80,8 @@ void ChangeStore::Sort() {
   }
   if (sorted) return;
   // Bottom-up merge sort, ping-ponging between the store and the scratch buffer.
-  ParameterChange* from = paramChanges.data();
-  ParameterChange* to = sortScratch.data();
+  ParameterChange* from = paramChanges.get();
+  ParameterChange* to = sortScratch.get();
   for (size_t width = 1; width < count; width *= 2) {
     for (size_t lo = 0; lo < count; lo += 2 * width) {
       const size_t mid = std::min(lo + width, count);
@@ -87,7 +90,7 @@ void ChangeStore::Sort() {
     }
     std::swap(from, to);
   }
-  if (from != paramChanges.data()) std::copy(from, from + count, paramChanges.data());
+  if (from != paramChanges.get()) std::copy(from, from + count, paramChanges.get());
 }
 
 void ChangeStore::Reset() {
@@ -98,7 +101,7 @@ void ChangeStore::Reset() {
 }
 
 void ChangeStore::buildNewestIndex() {
-  std::fill(newest.begin(), newest.end(), Newest{});
+  std::fill_n(newest.get(), newestSlots, Newest{});
   // Later entries overwrite earlier ones, so each ID ends up at its newest entry.
   for (size_t i = 0; i < changeCount; ++i) {
     Newest& slot = slotFor(paramChanges[i].ParamID);
@@ -110,7 +113,7 @@ void ChangeStore::buildNewestIndex() {
 
 ChangeStore::Newest& ChangeStore::slotFor(uint32_t id) {
   // The table has a power-of-two size and is at most half full, so the probe ends.
-  const size_t mask = newest.size() - 1;
+  const size_t mask = newestSlots - 1;
   size_t at = mix(id) & mask;
   while (newest[at].index != kNoEntry && newest[at].id != id) at = (at + 1) & mask;
   return newest[at];

@@ -21,11 +21,16 @@ size_t scratchFrames(int32_t maxBlockSize) {
 }  // namespace
 
 Context::Context(int32_t maxBlockSize, std::shared_ptr<param::Registry> params)
+    : Context(maxBlockSize, std::move(params), scratchFrames(maxBlockSize),
+              ChangeStore::CapacityFor(maxBlockSize)) {}
+
+Context::Context(int32_t maxBlockSize, std::shared_ptr<param::Registry> params,
+                 size_t scratchFrames, size_t changeCapacity)
     : maxBlockSize(maxBlockSize),
-      workBuffer(scratchFrames(maxBlockSize)),
-      tempBuffer(scratchFrames(maxBlockSize)),
+      workBuffer(scratchFrames),
+      tempBuffer(scratchFrames),
       params(std::move(params)),
-      changes(ChangeStore::CapacityFor(maxBlockSize)) {
+      changes(changeCapacity) {
   sampleIn.reserve(kSampleScratchCapacity);
   sampleOut.reserve(kSampleScratchCapacity);
   eventScratch.reserve(kEventScratchCapacity);
@@ -43,16 +48,10 @@ void Context::Prepare(double sampleRate) {
   if (Buses) Buses->ClearChannels();
 }
 
-int32_t Context::NumSamples() const {
-  if (hasNumSamples) return numSamples;
+int32_t Context::channelSamples() const {
   if (!Input.empty() && !Input.front().empty()) return static_cast<int32_t>(Input.front().size());
   if (!Output.empty()) return static_cast<int32_t>(Output.front().size());
   return 0;
-}
-
-void Context::SetNumSamples(int32_t n) {
-  numSamples = n > 0 ? n : 0;
-  hasNumSamples = true;
 }
 
 void Context::AddParameterChange(uint32_t id, double value, int32_t offset) {
@@ -68,6 +67,12 @@ void Context::ApplyParameterChange(const ParameterChange& change) const {
 
 std::unique_ptr<Context> NewContext(int32_t maxBlockSize, std::shared_ptr<param::Registry> params) {
   return std::make_unique<Context>(maxBlockSize, std::move(params));
+}
+
+std::unique_ptr<Context> NewProvisionalContext(int32_t maxBlockSize,
+                                               std::shared_ptr<param::Registry> params) {
+  return std::unique_ptr<Context>(
+      new Context(maxBlockSize, std::move(params), 0, ChangeStore::CapacityFor(0)));
 }
 
 }  // namespace orvane::process

@@ -50,9 +50,15 @@ class Context {
 
   // The sample count when set; otherwise the length of the first input channel when there is a
   // non-empty one, else of the first output channel, else 0.
-  int32_t NumSamples() const;
+  int32_t NumSamples() const {
+    if (hasNumSamples) return numSamples;
+    return channelSamples();
+  }
   // Audio thread: stores max(n, 0) as the sample count.
-  void SetNumSamples(int32_t n);
+  void SetNumSamples(int32_t n) {
+    numSamples = n > 0 ? n : 0;
+    hasNumSamples = true;
+  }
 
   // Audio thread, no allocation, no lock. See ChangeStore.
   void AddParameterChange(uint32_t id, double value, int32_t offset);
@@ -89,6 +95,12 @@ class Context {
   int32_t MaxBlockSize() const { return maxBlockSize; }
 
  private:
+  friend std::unique_ptr<Context> NewProvisionalContext(int32_t, std::shared_ptr<param::Registry>);
+  Context(int32_t maxBlockSize, std::shared_ptr<param::Registry> params, size_t scratchFrames,
+          size_t changeCapacity);
+  // NumSamples when no count was set: from the first channels.
+  int32_t channelSamples() const;
+
   int32_t maxBlockSize = 0;
   int32_t numSamples = 0;
   bool hasNumSamples = false;
@@ -111,5 +123,13 @@ inline constexpr size_t kMaxScratchFrames = size_t{1} << 20;
 // buffers of maxBlockSize floats, at most kMaxScratchFrames (none when negative); a change store of
 // min(max(maxBlockSize, 128), 16384) entries; a zeroed transport; new event queues of 128.
 std::unique_ptr<Context> NewContext(int32_t maxBlockSize, std::shared_ptr<param::Registry> params);
+
+// Setup only (allocates): the context an instance holds before the host's first processing
+// setup. It reports `maxBlockSize` like NewContext's, but holds only what a block of any size
+// needs: a change store of the least capacity (128 entries) and no work or temp buffer. An
+// instance that is scanned and never set up thus costs a few kilobytes, not a store for the
+// largest block.
+std::unique_ptr<Context> NewProvisionalContext(int32_t maxBlockSize,
+                                               std::shared_ptr<param::Registry> params);
 
 }  // namespace orvane::process

@@ -23,6 +23,13 @@ struct HostNoteEvent {
   float Velocity = 0;  // 0 to 1 as the host sent it
 };
 
+// One audio bus of the host as the runtime maps it: its channel count and its table of that many
+// 32-bit channel pointers (null when absent; a pointer in it may be null).
+struct HostAudioBus {
+  int32_t ChannelCount = 0;
+  float* const* Channels = nullptr;
+};
+
 // One automation queue of the host (all points of one parameter in the block). Opaque: only the
 // view that handed it out can read it, and only during the call.
 struct HostParameterQueue;
@@ -45,6 +52,10 @@ class HostBlock {
   // The host's table of ChannelCount 32-bit channel pointers of that bus; null when absent. A
   // pointer in it may be null.
   virtual float* const* Channels32(bus::Direction direction, int32_t index) const = 0;
+  // Both of the above in one call: {0, null} for an index outside [0, BusCount).
+  virtual HostAudioBus AudioBus(bus::Direction direction, int32_t index) const {
+    return {ChannelCount(direction, index), Channels32(direction, index)};
+  }
   // Bit n set: the host marked channel n of that bus silent.
   virtual uint64_t SilenceFlags(bus::Direction direction, int32_t index) const = 0;
 
