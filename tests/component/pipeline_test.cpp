@@ -76,6 +76,9 @@ class RecordingProcessor final : public FakeProcessor,
     calls.push_back(call);
     log.push_back(base::Format("process %d gain %v", call.frames, call.gain));
     for (const midi::Event& event : emit) context.AddOutputEvent(event);
+    if (spoilViews) {  // a careless processor: the next block must not inherit this
+      for (std::span<float>& view : context.Input) view = view.first(view.size() / 2);
+    }
   }
   void AutomationParameterChanged(uint32_t id, double value) override {
     log.push_back(base::Format("automation %d %v", id, value));
@@ -98,6 +101,7 @@ class RecordingProcessor final : public FakeProcessor,
   std::vector<Call> calls;
   std::vector<std::string> log;
   std::vector<midi::Event> emit;  // output events added in every call
+  bool spoilViews = false;        // shortens the context's input views after the call
 };
 
 struct RigOptions {
@@ -305,6 +309,69 @@ TEST(PipelineTest, OnlyActiveWellFormedBusesAreMapped) {
     EXPECT_EQ(call.inputBusChannels, (std::vector<size_t>{c.inputs}));
     EXPECT_EQ(call.outputBusChannels, (std::vector<size_t>{c.outputs}));
     EXPECT_EQ(call.frames, 32);
+  }
+}
+
+// The channel views one call saw, as comparable values: inputs, outputs, then the bus views.
+std::vector<std::pair<const float*, size_t>> viewsOf(const Call& call) {
+  std::vector<std::pair<const float*, size_t>> views;
+  for (const auto* list : {&call.input, &call.output, &call.busViews}) {
+    for (std::span<float> view : *list) views.emplace_back(view.data(), view.size());
+  }
+  views.emplace_back(nullptr, call.inputBusChannels.size() + call.outputBusChannels.size());
+  for (size_t channels : call.inputBusChannels) views.emplace_back(nullptr, channels);
+  for (size_t channels : call.outputBusChannels) views.emplace_back(nullptr, channels);
+  return views;
+}
+
+// One component processes a run of blocks whose buffers change from one block to the next; each
+// block must see exactly the views that a component seeing that block first would.
+TEST(PipelineTest, EveryBlockIsMappedFromItsOwnBuffers) {
+  struct Step {
+    const char* name;
+    void (*change)(FakeHostBlock&);
+    bool outputActive = true;
+    bool spoil = false;  // the processor shortens the input views of this block
+  };
+  static std::vector<float> other(64, 3);
+  const Step steps[] = {
+      {"first block", [](FakeHostBlock&) {}},
+      {"the same buffers again", [](FakeHostBlock&) {}},
+      {"another output buffer", [](FakeHostBlock& b) { b.outputs[0].pointers[1] = other.data(); }},
+      {"another input buffer", [](FakeHostBlock& b) { b.inputs[0].pointers[0] = other.data(); }},
+      {"fewer frames", [](FakeHostBlock& b) { b.numSamples = 16; }},
+      {"more frames", [](FakeHostBlock& b) { b.numSamples = 64; }},
+      {"an input pointer missing", [](FakeHostBlock& b) { b.inputs[0].pointers[1] = nullptr; }},
+      {"the same fault again", [](FakeHostBlock&) {}},
+      {"the pointer back",
+       [](FakeHostBlock& b) { b.inputs[0].pointers[1] = b.inputs[0].samples[1].data(); }},
+      {"output bus deactivated", [](FakeHostBlock&) {}, false},
+      {"output bus active again", [](FakeHostBlock&) {}},
+      {"host's channel count differs", [](FakeHostBlock& b) { b.outputs[0].numChannels = 1; }},
+      {"count back", [](FakeHostBlock& b) { b.outputs[0].numChannels = 2; }},
+      {"no input table", [](FakeHostBlock& b) { b.inputs[0].noTable = true; }},
+      {"table back", [](FakeHostBlock& b) { b.inputs[0].noTable = false; }},
+      {"processor spoils the views", [](FakeHostBlock&) {}, true, true},
+      {"block after the spoiling", [](FakeHostBlock&) {}},
+      {"automated block", [](FakeHostBlock& b) { b.AddChange(kGain, 8, 0.5); }},
+      {"steady block after the segments", [](FakeHostBlock& b) { b.queues.clear(); }},
+      {"no output buffers", [](FakeHostBlock& b) { b.outputs.clear(); }},
+  };
+  Rig rig;
+  FakeHostBlock block = FakeHostBlock::Stereo(64);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(block);
+    ASSERT_FALSE(rig.component->ActivateBus(bus::kAudio, bus::kOutput, 0, step.outputActive));
+    rig.processor->spoilViews = step.spoil;
+    ASSERT_FALSE(rig.process(block));
+    Rig fresh;
+    ASSERT_FALSE(fresh.component->ActivateBus(bus::kAudio, bus::kOutput, 0, step.outputActive));
+    ASSERT_FALSE(fresh.process(block));
+    ASSERT_EQ(rig.processor->calls.size(), fresh.processor->calls.size());
+    for (size_t i = 0; i < rig.processor->calls.size(); ++i) {
+      EXPECT_EQ(viewsOf(rig.processor->calls[i]), viewsOf(fresh.processor->calls[i])) << i;
+    }
   }
 }
 

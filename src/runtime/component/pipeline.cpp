@@ -65,6 +65,46 @@ void mapBuses(process::HostBlock& block, bus::Direction direction,
   }
 }
 
+// Whether the bus views of one direction and their channels in `list` are already what mapBuses
+// would make of this block (the usual case: a host passes the same buffers block after block).
+// Reads the host's buses as mapBuses does; writes nothing.
+bool mappingHolds(process::HostBlock& block, bus::Direction direction,
+                  const std::vector<process::BusBuffers>& views,
+                  const std::vector<process::ChannelView>& list, int32_t frames) {
+  const size_t length = static_cast<size_t>(frames);
+  size_t listed = 0;
+  for (size_t index = 0; index < views.size(); ++index) {
+    const process::BusBuffers& view = views[index];
+    const int32_t channels = view.BusInfo.ChannelCount;
+    const process::HostAudioBus hostBus = block.AudioBus(direction, static_cast<int32_t>(index));
+    float* const* table = hostBus.Channels;
+    const size_t mapped = view.Channels.size();
+    if (channels != hostBus.ChannelCount || table == nullptr) {
+      if (mapped != 0) return false;
+      continue;
+    }
+    const size_t wanted = static_cast<size_t>(channels);
+    // A bus left out for want of room, or with a missing channel, is remapped (it then stays
+    // unmapped again); an inactive one holds only when it is unmapped.
+    if (mapped != wanted || list.size() - listed < wanted) {
+      if (mapped != 0 || view.BusInfo.LiveActive()) return false;
+      continue;
+    }
+    if (!view.BusInfo.LiveActive()) return false;
+    for (size_t channel = 0; channel < wanted; ++channel) {
+      const process::ChannelView samples = view.Channels[channel];
+      const process::ChannelView listedSamples = list[listed + channel];
+      if (table[channel] == nullptr || samples.data() != table[channel] ||
+          samples.size() != length || listedSamples.data() != table[channel] ||
+          listedSamples.size() != length) {
+        return false;
+      }
+    }
+    listed += wanted;
+  }
+  return listed == list.size();
+}
+
 // The part [start, end) of `channel`, clipped to its length (empty when it ends at or before
 // start).
 process::ChannelView narrowed(process::ChannelView channel, size_t start, size_t end) {
@@ -112,7 +152,7 @@ class blockRun {
         automation_(automation) {}
 
   void Run(double sampleRate) {
-    ctx_.Prepare(sampleRate);
+    ctx_.PrepareKeepingChannels(sampleRate);
     ctx_.SetNumSamples(block_.NumSamples());
     block_.ReadTransport(ctx_.Transport);
     mapAudioBuffers();
@@ -273,10 +313,23 @@ class blockRun {
     bool moved_ = false;
   };
 
+  // The channel views of the block. The context still holds the last block's: they are kept
+  // when the host's buses map to exactly the same views, and rebuilt otherwise.
   void mapAudioBuffers() {
     process::MultiBusContext* buses = ctx_.Buses.get();
-    if (buses == nullptr) return;
+    if (buses == nullptr) {
+      ctx_.Input.clear();
+      ctx_.Output.clear();
+      return;
+    }
     const int32_t frames = ctx_.NumSamples();
+    if (mappingHolds(block_, bus::kInput, buses->InputBuses, ctx_.Input, frames) &&
+        mappingHolds(block_, bus::kOutput, buses->OutputBuses, ctx_.Output, frames)) {
+      return;
+    }
+    ctx_.Input.clear();
+    ctx_.Output.clear();
+    buses->ClearChannels();
     mapBuses(block_, bus::kInput, buses->InputBuses, ctx_.Input, frames);
     mapBuses(block_, bus::kOutput, buses->OutputBuses, ctx_.Output, frames);
   }

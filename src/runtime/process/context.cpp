@@ -40,12 +40,16 @@ Context::Context(int32_t maxBlockSize, std::shared_ptr<param::Registry> params,
 Context::~Context() = default;
 
 void Context::Prepare(double sampleRate) {
-  SampleRate = sampleRate;
-  changes.Reset();
-  eventBuffer.ClearAll();
+  PrepareKeepingChannels(sampleRate);
   Input.clear();
   Output.clear();
   if (Buses) Buses->ClearChannels();
+}
+
+void Context::PrepareKeepingChannels(double sampleRate) {
+  SampleRate = sampleRate;
+  changes.Reset();
+  eventBuffer.ClearAll();
 }
 
 int32_t Context::channelSamples() const {
