@@ -72,11 +72,12 @@ bool mappingHolds(process::HostBlock& block, bus::Direction direction,
                   const std::vector<process::BusBuffers>& views,
                   const std::vector<process::ChannelView>& list, int32_t frames) {
   const size_t length = static_cast<size_t>(frames);
-  size_t listed = 0;
-  for (size_t index = 0; index < views.size(); ++index) {
-    const process::BusBuffers& view = views[index];
+  const process::ChannelView* listed = list.data();
+  const process::ChannelView* const listEnd = listed + list.size();
+  int32_t index = 0;
+  for (const process::BusBuffers& view : views) {
     const int32_t channels = view.BusInfo.ChannelCount;
-    const process::HostAudioBus hostBus = block.AudioBus(direction, static_cast<int32_t>(index));
+    const process::HostAudioBus hostBus = block.AudioBus(direction, index++);
     float* const* table = hostBus.Channels;
     const size_t mapped = view.Channels.size();
     if (channels != hostBus.ChannelCount || table == nullptr) {
@@ -86,23 +87,22 @@ bool mappingHolds(process::HostBlock& block, bus::Direction direction,
     const size_t wanted = static_cast<size_t>(channels);
     // A bus left out for want of room, or with a missing channel, is remapped (it then stays
     // unmapped again); an inactive one holds only when it is unmapped.
-    if (mapped != wanted || list.size() - listed < wanted) {
+    if (mapped != wanted || static_cast<size_t>(listEnd - listed) < wanted) {
       if (mapped != 0 || view.BusInfo.LiveActive()) return false;
       continue;
     }
     if (!view.BusInfo.LiveActive()) return false;
+    const process::ChannelView* own = view.Channels.data();
     for (size_t channel = 0; channel < wanted; ++channel) {
-      const process::ChannelView samples = view.Channels[channel];
-      const process::ChannelView listedSamples = list[listed + channel];
-      if (table[channel] == nullptr || samples.data() != table[channel] ||
-          samples.size() != length || listedSamples.data() != table[channel] ||
-          listedSamples.size() != length) {
+      float* const samples = table[channel];
+      if (samples == nullptr || own[channel].data() != samples || own[channel].size() != length ||
+          listed[channel].data() != samples || listed[channel].size() != length) {
         return false;
       }
     }
     listed += wanted;
   }
-  return listed == list.size();
+  return listed == listEnd;
 }
 
 // The part [start, end) of `channel`, clipped to its length (empty when it ends at or before
