@@ -9,7 +9,7 @@
 #include "bridge/fault_guard.h"
 #include "runtime/component/component_impl.h"
 #include "runtime/plugin/class_registry.h"
-#include "runtime/programs/factory_programs.h"
+#include "runtime/programs/instance_component.h"
 
 namespace orvane::bridge {
 namespace {
@@ -29,20 +29,9 @@ Component* newInstance(const char* cid) {
   }
   if (found == nullptr) return nullptr;
 
-  std::unique_ptr<plugin::Processor> processor = found->plugin->CreateProcessor();
-  if (!processor) return nullptr;
-  plugin::Processor* processorView = processor.get();
-  std::unique_ptr<component::componentImpl> impl = component::newComponent(std::move(processor));
+  std::unique_ptr<component::componentImpl> impl = programs::NewInstanceComponent(*found->plugin);
   if (!impl) return nullptr;
-
-  if (auto* provider = dynamic_cast<plugin::FactoryProgramProvider*>(processorView)) {
-    auto [programs, err] = programs::newFactoryPrograms(*provider, processorView->GetParameters());
-    if (err) {
-      base::WriteStderr("orvane: " + err.Message() + "\n");
-      return nullptr;
-    }
-    impl->SetPrograms(std::move(programs));
-  }
+  plugin::Processor* processorView = &impl->GetProcessor();
 
   auto wrapper = std::make_unique<componentWrapper>();
   if (auto* latency = dynamic_cast<plugin::LatencyChangeProcessor*>(processorView)) {

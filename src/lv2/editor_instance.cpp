@@ -11,7 +11,7 @@
 #include "lv2/descriptors.h"
 #include "lv2/fault_guard.h"
 #include "lv2/features.h"
-#include "lv2/instance_component.h"
+#include "runtime/programs/instance_component.h"
 #include "lv2/x11_children.h"
 #include "runtime/editor/editor_context.h"
 #include "runtime/editor/editor_parameters.h"
@@ -42,7 +42,7 @@ std::unique_ptr<editorInstance> editorInstance::Create(const plugin::Plugin& plu
   made->controller_ = controller;
   made->resize_ = static_cast<const LV2UI_Resize*>(FindFeature(features, LV2_UI__resize));
   made->touch_ = static_cast<const LV2UI_Touch*>(FindFeature(features, LV2_UI__touch));
-  made->component_ = NewInstanceComponent(plugin);
+  made->component_ = programs::NewInstanceComponent(plugin);
   if (!made->component_) return nullptr;
   made->component_->SetHostLink(made.get());
   made->layout_ = DescribePorts(made->component_->GetProcessor());

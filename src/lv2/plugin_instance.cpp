@@ -9,7 +9,7 @@
 #include <span>
 
 #include "lv2/features.h"
-#include "lv2/instance_component.h"
+#include "runtime/programs/instance_component.h"
 #include "runtime/param/parameter.h"
 #include "runtime/param/registry.h"
 
@@ -21,7 +21,7 @@ std::unique_ptr<pluginInstance> pluginInstance::Create(const plugin::Plugin& plu
                                                        const std::string& stateKey) {
   if (!(sampleRate > 0) || !std::isfinite(sampleRate)) return nullptr;
   std::unique_ptr<pluginInstance> instance(new pluginInstance());
-  instance->component_ = NewInstanceComponent(plugin);
+  instance->component_ = programs::NewInstanceComponent(plugin);
   if (!instance->component_) return nullptr;
   component::componentImpl& component = *instance->component_;
   instance->layout_ = DescribePorts(component.GetProcessor());

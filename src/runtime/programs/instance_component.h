@@ -1,6 +1,6 @@
-// The runtime component of one LV2 plug-in or editor instance: the class's processor with its
-// factory-program list, exactly as a VST3 instance has them, so both formats save the same
-// record.
+// The runtime component of one plug-in instance: the class's processor with its factory-program
+// list. Every host boundary starts its instances here, so that all formats hold the same programs
+// and save the same state record.
 #pragma once
 
 #include <memory>
@@ -8,10 +8,10 @@
 #include "runtime/component/component_impl.h"
 #include "runtime/plugin/plugin.h"
 
-namespace orvane::lv2 {
+namespace orvane::programs {
 
 // Null when the class makes no processor or its programs are broken (reported on standard
 // error).
 std::unique_ptr<component::componentImpl> NewInstanceComponent(const plugin::Plugin& plugin);
 
-}  // namespace orvane::lv2
+}  // namespace orvane::programs

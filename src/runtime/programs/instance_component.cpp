@@ -1,10 +1,10 @@
-#include "lv2/instance_component.h"
+#include "runtime/programs/instance_component.h"
 
 #include "base/log.h"
 #include "runtime/plugin/factory_programs.h"
 #include "runtime/programs/factory_programs.h"
 
-namespace orvane::lv2 {
+namespace orvane::programs {
 
 std::unique_ptr<component::componentImpl> NewInstanceComponent(const plugin::Plugin& plugin) {
   std::unique_ptr<plugin::Processor> processor = plugin.CreateProcessor();
@@ -13,7 +13,7 @@ std::unique_ptr<component::componentImpl> NewInstanceComponent(const plugin::Plu
   std::unique_ptr<component::componentImpl> made = component::newComponent(std::move(processor));
   if (!made) return nullptr;
   if (auto* provider = dynamic_cast<plugin::FactoryProgramProvider*>(view)) {
-    auto [programs, err] = programs::newFactoryPrograms(*provider, view->GetParameters());
+    auto [programs, err] = newFactoryPrograms(*provider, view->GetParameters());
     if (err) {
       base::WriteStderr("orvane: " + err.Message() + "\n");
       return nullptr;
@@ -23,4 +23,4 @@ std::unique_ptr<component::componentImpl> NewInstanceComponent(const plugin::Plu
   return made;
 }
 
-}  // namespace orvane::lv2
+}  // namespace orvane::programs
