@@ -15,7 +15,7 @@ void Curve3Inc::Init(double x1, double y1, double x2, double y2, double x3, doub
       std::sqrt(SquareDistance(x1, y1, x2, y2)) + std::sqrt(SquareDistance(x2, y2, x3, y3));
   const double steps = len * 0.25 * scale;
   numSteps = steps < 4 || !(steps == steps) ? 4
-             : steps > kCurveMaxPoints      ? static_cast<int>(kCurveMaxPoints)
+             : steps > kCurveMaxSteps       ? static_cast<int>(kCurveMaxSteps)
                                             : static_cast<int>(std::lround(steps));
   double h = 1.0 / numSteps;
   double h2 = h * h;
@@ -71,6 +71,7 @@ void Curve3Div::Init(double x1, double y1, double x2, double y2, double x3, doub
   double tolerance = 0.5 / approximationScale;
   distanceToleranceSquare_ = tolerance * tolerance;
   points.Add({x1, y1});
+  steps_ = 0;
   if (AllFinite({x1, y1, x2, y2, x3, y3})) subdivide(x1, y1, x2, y2, x3, y3, 0);
   points.Add({x3, y3});
   count = 0;
@@ -78,7 +79,7 @@ void Curve3Div::Init(double x1, double y1, double x2, double y2, double x3, doub
 
 void Curve3Div::subdivide(double x1, double y1, double x2, double y2, double x3, double y3,
                           unsigned level) {
-  if (level > kCurveRecursionLimit || points.Size() >= kCurveMaxPoints) return;
+  if (level > kCurveRecursionLimit || ++steps_ > kCurveMaxSteps) return;
 
   double x12 = (x1 + x2) / 2, y12 = (y1 + y2) / 2;
   double x23 = (x2 + x3) / 2, y23 = (y2 + y3) / 2;
