@@ -53,6 +53,12 @@ TEST(SpanImageFilterRGBABilinear, MatchesTheRuleEverywhere) {
       {"downscale 3.1", TransAffine{3.1, 0, 0, 3.1, -4, -2}},
       {"rotated", TransAffine::Rotation(0.3)},
       {"sheared and moved", TransAffine{0.8, 0.25, -0.4, 0.9, -3.5, 2.25}},
+      // Rows stay rows but each starts a fraction further along: the row sampler's positions
+      // of one row must not serve the next.
+      {"rows sheared, upscale", TransAffine{1 / 2.37, 0, 0.07, 1 / 2.37, -1.3, -0.7}},
+      {"rows sheared, downscale", TransAffine{1.7, 0, -0.3, 1.2, 2, -1}},
+      {"rows sheared by whole pixels", TransAffine{0.5, 0, 1, 0.5, 0, 0}},
+      {"columns sheared only", TransAffine{1 / 2.37, 0.07, 0, 1 / 2.37, -1.3, -0.7}},
   };
   const int w = 13, h = 9;
   std::vector<uint8_t> src = randomImage(w, h, 7);
