@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "base/format.h"
+#include "base/log.h"
 #include "runtime/bus/arrangement.h"
 #include "runtime/component/errors.h"
 #include "runtime/param/parameter.h"
@@ -93,6 +95,7 @@ process::Context& componentImpl::CurrentContext() {
 Error componentImpl::Initialize(void* /*context*/) {
   traceHostCall("IComponent.initialize");
   std::lock_guard lock(mu);
+  gateClosed closed(lifecycleGate);
   if (Error err = processor->Initialize(kProvisionalSampleRate, maxBlockSize)) return err;
   cacheBusConfig();
   return {};
@@ -104,12 +107,29 @@ void componentImpl::cacheBusConfig() {
   busConfig.store(busConfigOwner.get(), std::memory_order_release);
 }
 
+void componentImpl::reportDroppedInputEvents() {
+  const uint64_t dropped = droppedInputEvents.load(std::memory_order_relaxed);
+  if (dropped == 0 || droppedInputEventsReported) return;
+  droppedInputEventsReported = true;
+  base::WriteStderr(base::Format(
+      "orvane: %d input events dropped: more in one block than the %d the processing setup has "
+      "room for\n",
+      static_cast<int64_t>(dropped),
+      static_cast<int64_t>(processCtx.Current().blockEvents.capacity())));
+}
+
 Error componentImpl::Terminate() {
   traceHostCall("IComponent.terminate");
   auto* terminating = capability<plugin::TerminatingProcessor>(*processor);
-  if (terminating == nullptr) return {};
+  if (terminating == nullptr) {
+    std::lock_guard lock(mu);
+    reportDroppedInputEvents();
+    return {};
+  }
   std::lock_guard lock(mu);
+  reportDroppedInputEvents();
   if (terminated) return {};
+  gateClosed closed(lifecycleGate);
   if (Error err = terminating->Terminate()) return err;
   terminated = true;
   return {};
@@ -128,6 +148,9 @@ Error componentImpl::SetIOMode(int32_t mode) {
 Error componentImpl::SetActive(bool state) {
   traceHostCall("IComponent.setActive", flag(state));
   std::lock_guard lock(mu);
+  // The lists cleared here are the ones a running block uses.
+  gateClosed closed(lifecycleGate);
+  reportDroppedInputEvents();
   active = state;
   if (!state) {
     process::Context& context = *processCtx.Current().context;
@@ -156,6 +179,7 @@ uint32_t componentImpl::GetTailSamples() {
 Error componentImpl::SetupProcessing(const ProcessSetup* setup) {
   if (setup == nullptr) return errNilProcessSetup;
   std::lock_guard lock(mu);
+  gateClosed closed(lifecycleGate);
   traceHostCall("IAudioProcessor.setupProcessing", setup->MaxSamplesPerBlock, setup->ProcessMode,
                 setup->SymbolicSampleSize, setup->SampleRate);
   sampleRateBits.store(std::bit_cast<uint64_t>(setup->SampleRate), std::memory_order_relaxed);

@@ -117,12 +117,15 @@ class blockRun {
         observer_(observer),
         automation_(automation) {}
 
+  // The host's input events this block left out for want of room.
+  size_t DroppedInputEvents() const { return droppedInputEvents_; }
+
   void Run(double sampleRate) {
     ctx_.Prepare(sampleRate);
     ctx_.SetNumSamples(block_.NumSamples());
     block_.ReadTransport(ctx_.Transport);
     mapAudioBuffers();
-    collectInputEvents(block_, res_.blockEvents);
+    droppedInputEvents_ = collectInputEvents(block_, res_.blockEvents);
     collectParameterChanges();
     if (programs_ != nullptr) programs_->applyPending(ctx_.GetParameterChanges());
     if (ctx_.HasParameterChanges()) {
@@ -284,6 +287,7 @@ class blockRun {
   ProgramList* const programs_;
   plugin::HostCallObserver* const observer_;
   plugin::AutomationParameterProcessor* const automation_;
+  size_t droppedInputEvents_ = 0;
 };
 
 }  // namespace
@@ -292,6 +296,10 @@ Error componentImpl::Process(process::HostBlock* block) {
   denormalGuard denormals;
   if (block == nullptr) return errNilProcessData;
   if (!Processing()) return {};
+  // A lifecycle call on another thread is under way: the block is skipped like one with
+  // processing off.
+  gateEntry entry(lifecycleGate);
+  if (!entry.Entered()) return {};
   resourceHold hold(processCtx);
   processResources& resources = hold.resources();
   if (!resources.context) return errNoProcessConfig;
@@ -301,6 +309,9 @@ Error componentImpl::Process(process::HostBlock* block) {
   blockRun run(*block, resources, *processor, automationProcessor, programs.get(),
                hostCallObserver);
   run.Run(SampleRate());
+  if (const size_t dropped = run.DroppedInputEvents()) {
+    droppedInputEvents.fetch_add(dropped, std::memory_order_relaxed);
+  }
   return {};
 }
 

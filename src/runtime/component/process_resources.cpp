@@ -28,6 +28,11 @@ size_t sizeChunkBuses(const std::vector<process::BusBuffers>& busViews,
 
 }  // namespace
 
+size_t inputEventCapacity(int32_t maxBlockSize) {
+  return std::clamp(static_cast<size_t>(std::max(maxBlockSize, 0)),
+                    midi::EventQueue::kDefaultCapacity, kMaxInputEventCapacity);
+}
+
 std::unique_ptr<processResources> newInitialResources(int32_t maxBlockSize,
                                                       std::shared_ptr<param::Registry> registry) {
   auto resources = std::make_unique<processResources>();
@@ -48,6 +53,13 @@ std::unique_ptr<processResources> newSetupResources(
   const process::MultiBusContext& buses = process::NewMultiBusContext(context, busConfig);
   resources->chunkInput.reserve(sizeChunkBuses(buses.InputBuses, resources->chunkInputBuses));
   resources->chunkOutput.reserve(sizeChunkBuses(buses.OutputBuses, resources->chunkOutputBuses));
+
+  // With an event input, room for one input event per frame of the announced block.
+  if (busConfig->GetBusCount(bus::kEvent, bus::kInput) > 0) {
+    const size_t capacity = inputEventCapacity(maxBlockSize);
+    resources->blockEvents.reserve(capacity);
+    context.Events().ReserveInputEvents(capacity);
+  }
 
   resources->noteOutputBus = busConfig->GetBusInfo(bus::kEvent, bus::kOutput, 0);
   if (resources->noteOutputBus) {
