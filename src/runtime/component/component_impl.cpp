@@ -95,7 +95,6 @@ process::Context& componentImpl::CurrentContext() {
 Error componentImpl::Initialize(void* /*context*/) {
   traceHostCall("IComponent.initialize");
   std::lock_guard lock(mu);
-  gateClosed closed(lifecycleGate);
   if (Error err = processor->Initialize(kProvisionalSampleRate, maxBlockSize)) return err;
   cacheBusConfig();
   return {};
@@ -129,7 +128,6 @@ Error componentImpl::Terminate() {
   std::lock_guard lock(mu);
   reportDroppedInputEvents();
   if (terminated) return {};
-  gateClosed closed(lifecycleGate);
   if (Error err = terminating->Terminate()) return err;
   terminated = true;
   return {};
@@ -148,15 +146,11 @@ Error componentImpl::SetIOMode(int32_t mode) {
 Error componentImpl::SetActive(bool state) {
   traceHostCall("IComponent.setActive", flag(state));
   std::lock_guard lock(mu);
-  // The lists cleared here are the ones a running block uses.
-  gateClosed closed(lifecycleGate);
   reportDroppedInputEvents();
   active = state;
-  if (!state) {
-    process::Context& context = *processCtx.Current().context;
-    context.ResetParameterChanges();
-    context.Events().ClearAll();
-  }
+  // The lists are the audio thread's: a host may deactivate while a block runs on another
+  // thread, so the next block empties them before it starts.
+  if (!state) clearListsBeforeNextBlock.store(true, std::memory_order_release);
   return processor->SetActive(state);
 }
 
@@ -179,7 +173,6 @@ uint32_t componentImpl::GetTailSamples() {
 Error componentImpl::SetupProcessing(const ProcessSetup* setup) {
   if (setup == nullptr) return errNilProcessSetup;
   std::lock_guard lock(mu);
-  gateClosed closed(lifecycleGate);
   traceHostCall("IAudioProcessor.setupProcessing", setup->MaxSamplesPerBlock, setup->ProcessMode,
                 setup->SymbolicSampleSize, setup->SampleRate);
   sampleRateBits.store(std::bit_cast<uint64_t>(setup->SampleRate), std::memory_order_relaxed);

@@ -9,7 +9,6 @@
 #include <mutex>
 
 #include "runtime/bus/configuration.h"
-#include "runtime/component/audio_gate.h"
 #include "runtime/component/component.h"
 #include "runtime/component/program_list.h"
 #include "runtime/component/resource_slot.h"
@@ -117,9 +116,6 @@ class componentImpl final : public Component {
   // Serialises Initialize, SetActive, SetupProcessing and Terminate; the audio path never takes
   // it.
   mutable std::mutex mu;
-  // Closed (under mu) by those calls, so that they never overlap a block that a host runs on
-  // another thread meanwhile; a block that finds it closed is skipped.
-  audioGate lifecycleGate;
   // The processing context and work lists of the last setup (setup side under mu).
   resourceSlot processCtx;
   // Set once, under mu, at initialisation or the first setup; bus calls read it from any
@@ -133,6 +129,10 @@ class componentImpl final : public Component {
   // Written by SetProcessing, read by the audio thread per block. Release/acquire, so that a
   // block that sees processing on also sees what SetProcessing did before (the selection word).
   std::atomic<bool> processing{false};
+  // Set by SetActive(false), taken by the next block, which then empties the context's parameter
+  // changes and event queues before it starts. Release/acquire, so that the block also sees what
+  // the deactivation did before.
+  std::atomic<bool> clearListsBeforeNextBlock{false};
   // Input events the audio thread left out for want of room. Added to by the audio thread, read
   // by the setup side to report them; relaxed, because it is a count that orders nothing.
   std::atomic<uint64_t> droppedInputEvents{0};

@@ -296,13 +296,14 @@ Error componentImpl::Process(process::HostBlock* block) {
   denormalGuard denormals;
   if (block == nullptr) return errNilProcessData;
   if (!Processing()) return {};
-  // A lifecycle call on another thread is under way: the block is skipped like one with
-  // processing off.
-  gateEntry entry(lifecycleGate);
-  if (!entry.Entered()) return {};
   resourceHold hold(processCtx);
   processResources& resources = hold.resources();
   if (!resources.context) return errNoProcessConfig;
+  if (clearListsBeforeNextBlock.load(std::memory_order_relaxed) &&
+      clearListsBeforeNextBlock.exchange(false, std::memory_order_acquire)) {
+    resources.context->ResetParameterChanges();
+    resources.context->Events().ClearAll();
+  }
   traceHostCall("IAudioProcessor.process", block->NumSamples(), block->BusCount(bus::kInput),
                 block->BusCount(bus::kOutput));
   if (block->SymbolicSampleSize() != process::HostBlock::kSample32) return errSampleSize;
