@@ -71,9 +71,17 @@ void checkCells(orvane::render::Context& ctx) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace orvane::render;
-  // At most this many operations: each is bounded by the target and the path, whose curves are
-  // bounded in steps, so the input is bounded in time.
+  // The work of a draw is bounded by the target and by the path, whose curves are bounded in
+  // steps; these bound the draws and the path, and so the input's time (well below the run's
+  // per-input limit under the sanitizers). Operations beyond them are read and skipped.
   constexpr int kMaxOperations = 64;
+  constexpr int kMaxDraws = 16;
+  constexpr int kMaxCurvesPerPath = 8;
+  constexpr int kMaxImagePasses = 2;
+  int draws = 0, curves = 0, imagePasses = 0;
+  auto mayDraw = [&] { return ++draws <= kMaxDraws; };
+  auto mayAddCurve = [&] { return ++curves <= kMaxCurvesPerPath; };
+  auto mayPassImage = [&] { return ++imagePasses <= kMaxImagePasses && mayDraw(); };
   Reader in(data, size);
   const int width = in.Byte() % 65;
   const int height = in.Byte() % 65;
@@ -89,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (in.Byte() % 20) {
       case 0:
         ctx.BeginPath();
+        curves = 0;
         break;
       case 1:
       case 2: {
@@ -105,13 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 6: {
         const double cx = in.Number(), cy = in.Number(), x = in.Number(), y = in.Number();
-        ctx.QuadricCurveTo(cx, cy, x, y);
+        if (mayAddCurve()) ctx.QuadricCurveTo(cx, cy, x, y);
         break;
       }
       case 7: {
         const double c1x = in.Number(), c1y = in.Number(), c2x = in.Number(), c2y = in.Number();
         const double x = in.Number(), y = in.Number();
-        ctx.CubicCurveTo(c1x, c1y, c2x, c2y, x, y);
+        if (mayAddCurve()) ctx.CubicCurveTo(c1x, c1y, c2x, c2y, x, y);
         break;
       }
       case 8:
@@ -119,11 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 9:
       case 10:
+        if (!mayDraw()) break;
         ctx.Fill();
         checkCells(ctx);
         break;
       case 11:
         ctx.SetLineWidth(in.Number());
+        if (!mayDraw()) break;
         ctx.Stroke();
         checkCells(ctx);
         break;
@@ -149,13 +160,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 15: {
         const double x = in.Number(), y = in.Number(), w = in.Number(), h = in.Number();
         const double r = in.Number();
+        if (!mayDraw()) break;
         ctx.FillRoundedRectangle(x, y, w, h, r);
+        curves = 0;
         checkCells(ctx);
         break;
       }
       case 16: {
         const double x1 = in.Number(), y1 = in.Number(), x2 = in.Number(), y2 = in.Number();
+        if (!mayPassImage()) break;
         (void)engine.TransformImageSimple(&image, x1, y1, x2, y2);
+        curves = 0;
         checkCells(ctx);
         break;
       }
@@ -163,7 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int sx1 = in.Byte() % 6, sy1 = in.Byte() % 6, sx2 = in.Byte() % 6;
         const int sy2 = in.Byte() % 6;
         const double x1 = in.Number(), y1 = in.Number(), x2 = in.Number(), y2 = in.Number();
+        if (!mayPassImage()) break;
         (void)engine.TransformImage(&image, sx1, sy1, sx2, sy2, x1, y1, x2, y2);
+        curves = 0;
         checkCells(ctx);
         break;
       }

@@ -13,7 +13,7 @@ inline constexpr unsigned kCurveRecursionLimit = 32;
 // than a curve across any target needs, and a bound on the work when the approximation scale or
 // the coordinates are out of all proportion. A subdivision that reaches it draws the rest of the
 // curve as its chord.
-inline constexpr unsigned kCurveMaxSteps = 1u << 16;
+inline constexpr unsigned kCurveMaxSteps = 1u << 12;
 inline constexpr double kCurveCollinearityEpsilon = 1e-30;
 inline constexpr double kCurveAngleToleranceEpsilon = 0.01;
 

@@ -58,18 +58,24 @@ unsigned RasterizerSlClip::flags(double x, double y) const {
 void RasterizerSlClip::MoveTo(double x, double y) {
   x1_ = x;
   y1_ = y;
+  sx1_ = IntConv::Upscale(x);
+  sy1_ = IntConv::Upscale(y);
   f1_ = clipping_ ? flags(x, y) : 0;
 }
 
 void RasterizerSlClip::LineTo(RasterizerCellsAASimple& sink, double x, double y) {
   double x1 = x1_, y1 = y1_, x2 = x, y2 = y;
+  const int64_t sx1 = sx1_, sy1 = sy1_;
   const unsigned f1 = f1_;
   const unsigned f2 = clipping_ ? flags(x, y) : 0;
   x1_ = x;
   y1_ = y;
+  sx1_ = IntConv::Upscale(x);
+  sy1_ = IntConv::Upscale(y);
   f1_ = f2;
   if ((f1 | f2) == 0) {
-    line(sink, x1, y1, x2, y2);
+    // Inside: exactly the line the pass-through clipper hands on.
+    sink.Line(sx1, sy1, sx1_, sy1_);
     return;
   }
   // Wholly above or wholly below: no row of the box is touched.

@@ -55,8 +55,11 @@ class RasterizerSlClip final : public RasterizerClipper {
 
   double boxX1_ = 0, boxY1_ = 0, boxX2_ = 0, boxY2_ = 0;
   bool clipping_ = false;
+  // The last point in pixels, in subpixels and its position against the box.
   double x1_ = 0;
   double y1_ = 0;
+  int64_t sx1_ = 0;
+  int64_t sy1_ = 0;
   unsigned f1_ = 0;
 };
 
