@@ -11,8 +11,8 @@
 #include <cmath>
 #include <thread>
 
+#include "bundle_suite.h"
 #include "host_faults.h"
-#include "module.h"
 #include "vst3/vst3.h"
 
 namespace orvane::host::faults {
@@ -23,17 +23,8 @@ using namespace vst3;
 constexpr double kRate = 48000;
 constexpr int32 kFrames = 64;
 
-class HostMisuseTest : public ::testing::Test {
+class HostMisuseTest : public BundleSuite<> {
  protected:
-  static void SetUpTestSuite() {
-    auto [loaded, err] = Module::Load(ORVANE_BUNDLE_DIR);
-    ASSERT_FALSE(err) << err.Message();
-    module = loaded.release();
-  }
-  static void TearDownTestSuite() {
-    delete module;
-    module = nullptr;
-  }
   void TearDown() override {
     if (faces.component != nullptr) {
       faces.Stop();
@@ -42,11 +33,8 @@ class HostMisuseTest : public ::testing::Test {
     }
   }
 
-  static Module* module;
   Faces faces;
 };
-
-Module* HostMisuseTest::module = nullptr;
 
 TEST_F(HostMisuseTest, LifecycleCallsWhileAnotherThreadIsInsideProcess) {
   struct Case {
