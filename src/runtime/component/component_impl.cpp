@@ -120,14 +120,9 @@ void componentImpl::reportDroppedInputEvents() {
 Error componentImpl::Terminate() {
   traceHostCall("IComponent.terminate");
   auto* terminating = capability<plugin::TerminatingProcessor>(*processor);
-  if (terminating == nullptr) {
-    std::lock_guard lock(mu);
-    reportDroppedInputEvents();
-    return {};
-  }
   std::lock_guard lock(mu);
   reportDroppedInputEvents();
-  if (terminated) return {};
+  if (terminating == nullptr || terminated) return {};
   if (Error err = terminating->Terminate()) return err;
   terminated = true;
   return {};

@@ -65,10 +65,9 @@ std::unique_ptr<processResources> newInitialResources(int32_t maxBlockSize,
 // Setup only (allocates): the resources of a processing setup. With a bus configuration, the
 // context gets per-bus views and every list is sized for the buses; with an event input bus,
 // the block's event list and the context's input queue get inputEventCapacity; with an event
-// output bus,
-// the output event capacity is kMinOutputEventCapacity or, when `capacityProvider` is given,
-// the larger of that and its wish for `maxBlockSize`, which the context's output queue is then
-// also reserved for.
+// output bus, the output event capacity is kMinOutputEventCapacity or, when `capacityProvider`
+// is given, the larger of that and its wish for `maxBlockSize`, which the context's output queue
+// is then also reserved for.
 std::unique_ptr<processResources> newSetupResources(
     int32_t maxBlockSize, std::shared_ptr<param::Registry> registry,
     std::shared_ptr<bus::Configuration> busConfig,
