@@ -7,7 +7,7 @@
 namespace orvane::render {
 
 // At most this many steps to a full circle, however large the radius or the approximation scale.
-inline constexpr double kArcMaxSteps = 4096;
+inline constexpr double kArcMaxSteps = 1024;
 
 // The step that keeps the chord within 0.125 / scale of an arc of the given radius, no finer
 // than a full circle in kArcMaxSteps steps (not-a-number becomes that finest step too).

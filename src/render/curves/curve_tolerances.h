@@ -17,11 +17,12 @@ inline constexpr unsigned kCurveMaxSteps = 1u << 12;
 inline constexpr double kCurveCollinearityEpsilon = 1e-30;
 inline constexpr double kCurveAngleToleranceEpsilon = 0.01;
 
-// Whether every coordinate of a curve is finite; a curve that is not is not subdivided (its
-// comparisons would never accept a piece) and becomes the line to its end point.
+// Whether every coordinate of a curve is finite and small enough for the subdivision's sums and
+// squares; a curve that is not is not subdivided (its comparisons would never accept a piece,
+// or its midpoints overflow) and becomes the line to its end point.
 inline bool AllFinite(std::initializer_list<double> values) {
   for (double v : values) {
-    if (!std::isfinite(v)) return false;
+    if (!(std::fabs(v) <= 1e150)) return false;
   }
   return true;
 }
