@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/error_code.h"
 #include "editor_fixture.h"
 #include "ringmod/editor/dial.h"
@@ -276,30 +278,14 @@ TEST_F(EditorTest, CircularDragMapsTheAngleToHertz) {
     double hz;  // 0: nothing is set
   };
   // Around the dial centre (72, 64): straight up is 135 of 270 degrees, straight right 225.
-  const Case cases[] = {{72, 44, 500.495f}, {92, 64, 834.158f}, {52, 64, 166.832f}, {92, 84, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-    Make();
-    Attach();
-    Tick({PointerEvent(Press, 60, 60, 3), PointerEvent(Motion, c.x, c.y)});
-    if (c.hz == 0) {
-      EXPECT_EQ(Hz(), 10);
-    } else {
-      EXPECT_NEAR(Hz(), c.hz, 0.01);
-    }
-  }
-}
-
-TEST_F(EditorTest, CircularDragBelowTheDialWrapsToTheLowFrequencies) {
-  struct Case {
-    int x, y;
-    double hz;  // 0: nothing is set
-  };
-  // Below the dial centre (72, 64) the angle runs on past the lower right (270 degrees) to the
-  // lower left (360): 1000.99 Hz is taken off there, so the gap maps onto about 0...334 Hz;
-  // what still falls below 0.01 Hz (just past the lower right) is ignored, as is the lower
-  // left itself (0 degrees).
+  // Below the centre the angle runs on past the lower right (270 degrees) to the lower left
+  // (360): 1000.99 Hz is taken off there, so that gap maps onto about 0...334 Hz; what still
+  // falls below 0.01 Hz (just past the lower right) is ignored, as is the lower left itself.
   const Case cases[] = {
+      {72, 44, 500.495f},     // straight up
+      {92, 64, 834.158f},     // straight right
+      {52, 64, 166.832f},     // straight left
+      {92, 84, 0},            // the lower right, 270 degrees: 1000.99 Hz
       {72, 84, 166.8317},     // straight down, 315 degrees
       {82, 84, 68.34518},     // 288.43 degrees
       {62, 84, 265.3181},     // 341.57 degrees
@@ -316,7 +302,7 @@ TEST_F(EditorTest, CircularDragBelowTheDialWrapsToTheLowFrequencies) {
       EXPECT_EQ(Hz(), 10);
       EXPECT_TRUE(link.calls.empty());
     } else {
-      EXPECT_NEAR(Hz(), c.hz, c.hz * 1e-4);
+      EXPECT_NEAR(Hz(), c.hz, std::min(0.01, c.hz * 1e-4));
     }
   }
 }
