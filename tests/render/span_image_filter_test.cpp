@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "render/image/image.h"
+#include "render/image/image_filter_lut.h"
+#include "render/image/image_filters.h"
 #include "render/span/span_image_filter_rgba.h"
+#include "render/span/span_image_resample_rgba_affine.h"
 
 namespace orvane::render {
 namespace {
@@ -91,6 +95,38 @@ TEST(SpanImageFilterRGBABilinear, ImageWithoutBytesReadsTransparent) {
   std::vector<Rgba8> colors(3, Rgba8{1, 2, 3, 4});
   filter.Generate(colors, 0, 0);
   for (const Rgba8& c : colors) EXPECT_EQ(c, (Rgba8{0, 0, 0, 0}));
+}
+
+// The resampling filter widens by the mapping's shrink per axis, each axis within 1 and the scale
+// limit, whatever the mapping: one axis shrunk beyond all measure and the other stretched as
+// much (their product within the limit) once asked for a widening far beyond the int range.
+TEST(SpanImageResampleAffine, WideningStaysWithinTheScaleLimitPerAxis) {
+  struct Case {
+    const char* name;
+    TransAffine dstToSrc;
+    int rx, ry;  // in 1/256
+  };
+  const Case cases[] = {
+      {"none", TransAffine{}, 256, 256},
+      {"shrunk by 3 and 2", TransAffine{3, 0, 0, 2, 0, 0}, 768, 512},
+      {"shrunk beyond the limit", TransAffine{100, 0, 0, 100, 0, 0}, 3620, 3620},
+      {"one axis 1e69, the other 1e-69", TransAffine{1e69, 0, 0, 1e-69, 0, 0}, 51200, 256},
+      {"not a number", TransAffine{std::nan(""), 0, 0, 1, 0, 0}, 256, 256},
+  };
+  const ImageFilterLUT lut(BilinearFilter{}, true);
+  std::vector<uint8_t> src = randomImage(4, 4, 3);
+  Image img = NewImage(src, 4, 4, 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpanInterpolatorLinear interpolator(c.dstToSrc);
+    imagePixelFormat source(&img);
+    SpanImageResampleRGBAAffine filter(source, interpolator, lut);
+    filter.Prepare();
+    EXPECT_EQ(filter.rx, c.rx);
+    EXPECT_EQ(filter.ry, c.ry);
+    std::vector<Rgba8> colors(8);
+    filter.Generate(colors, 0, 0);
+  }
 }
 
 }  // namespace
