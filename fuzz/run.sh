@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets in build-fuzz with clang (ORVANE_FUZZ=ON: libFuzzer, ASan, UBSan) and
 # runs each from its seeds in fuzz/corpus/ for FUZZ_SECONDS_EACH seconds (default 9: about one
-# minute for all six). Prints the executions per target; exits 1 when any target crashed, leaving
+# minute for all seven). Prints the executions per target; exits 1 when any target crashed, leaving
 # the crashing input in build-fuzz/artifacts/. New inputs a run finds stay in a temporary folder,
 # so the committed seeds change only by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 targets=(fuzz_state_component fuzz_read_all fuzz_param_text fuzz_caption_data fuzz_dial_strip
-  fuzz_manifest)
+  fuzz_manifest fuzz_render_context)
 seconds=${FUZZ_SECONDS_EACH:-9}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \

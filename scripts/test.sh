@@ -30,7 +30,7 @@ stage "ASan+UBSan build: tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-stage "TSan build: three host threads on one instance"
+stage "TSan build: three host threads on one instance; lifecycle calls during process"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DORVANE_SANITIZE=thread -DORVANE_BUILD_BENCH=OFF -DORVANE_UNITY=ON >/dev/null
 cmake --build build-tsan --target e2e_stress_test

@@ -14,6 +14,7 @@
 #include "bridge/component.h"
 #include "bridge/component_wrapper.h"
 #include "bridge/instance_table.h"
+#include "bridge/memory_stream.h"
 #include "recording_handler.h"
 #include "runtime/bus/builder.h"
 #include "runtime/param/builder.h"
@@ -39,6 +40,9 @@ struct Journal {
   bool failNextTerminate = false;
   std::function<void()> latencyNotifier;
   std::vector<std::pair<uint32_t, double>> controllerChanges;
+  std::function<void()> onTerminate;  // the test's look at the instance while it terminates
+  int processFaults = 0;              // blocks whose ProcessAudio still throws
+  int processed = 0;                  // ProcessAudio calls that returned
 };
 Journal journal;
 
@@ -61,6 +65,7 @@ class WatchingProcessor final : public plugin::BaseProcessor,
   }
   Error Terminate() override {
     ++journal.terminates;
+    if (journal.onTerminate) journal.onTerminate();
     if (journal.failNextTerminate) {
       journal.failNextTerminate = false;
       return NewError("still busy");
@@ -98,7 +103,8 @@ class BrokenProgramsProcessor final : public plugin::BaseProcessor,
   }
 };
 
-// Maps MIDI controller 7 of its event input bus to its parameter 3.
+// Maps MIDI controller 7, aftertouch (128) and pitch bend (129) of its event input bus to its
+// parameter 3.
 class MappingProcessor final : public plugin::BaseProcessor, public plugin::MIDIControllerMapper {
  public:
   MappingProcessor()
@@ -112,10 +118,36 @@ class MappingProcessor final : public plugin::BaseProcessor, public plugin::MIDI
   void ProcessAudio(process::Context&) override {}
   plugin::MIDIControllerTarget MIDIControllerAssignment(int32_t, int16_t,
                                                         int16_t controller) override {
-    if (controller == 7) return {3, true};
+    if (controller == 7 || controller == 128 || controller == 129) return {3, true};
     if (controller == 8) return {kNoParamId, true};
     if (controller == 9) return {99, true};
     return {};
+  }
+};
+
+// Its latency is its parameter "Delay" in samples, so that a state load can change it.
+class StateLatencyProcessor final : public plugin::BaseProcessor,
+                                    public plugin::LatencyChangeProcessor {
+ public:
+  StateLatencyProcessor() {
+    if (GetParameters()->Add(param::New(0, "Delay").Range(0, 64).Build())) std::abort();
+  }
+  void ProcessAudio(process::Context&) override {}
+  int32_t GetLatencySamples() override {
+    return static_cast<int32_t>(GetParameters()->Get(0)->GetPlain() + 0.5);
+  }
+  void SetLatencyChangeNotifier(std::function<void()>) override {}
+};
+
+// Throws from ProcessAudio while journal.processFaults is positive.
+class ThrowingProcessor final : public plugin::BaseProcessor {
+ public:
+  void ProcessAudio(process::Context&) override {
+    if (journal.processFaults > 0) {
+      --journal.processFaults;
+      throw std::runtime_error("carrier exploded");
+    }
+    ++journal.processed;
   }
 };
 
@@ -134,6 +166,8 @@ class BridgeInstanceTest : public ::testing::Test {
         std::make_shared<TestPlugin<FaultyProcessor>>("test.faulty"),
         std::make_shared<TestPlugin<BrokenProgramsProcessor>>("test.broken-programs"),
         std::make_shared<TestPlugin<MappingProcessor>>("test.mapping"),
+        std::make_shared<TestPlugin<StateLatencyProcessor>>("test.state-latency"),
+        std::make_shared<TestPlugin<ThrowingProcessor>>("test.throwing"),
     };
     ASSERT_FALSE(plugin::RegisterClasses(classes));
   }
@@ -291,7 +325,10 @@ TEST_F(BridgeInstanceTest, MapsMIDIControllersOfEventInputBuses) {
       {"channel 15", 0, 15, 7, kResultOk},
       {"channel 16", 0, 16, 7, kResultFalse},
       {"negative channel", 0, -1, 7, kResultFalse},
+      {"aftertouch", 0, 0, 128, kResultOk},
+      {"pitch bend", 0, 0, 129, kResultOk},
       {"controller 130", 0, 0, 130, kResultFalse},
+      {"negative controller", 0, 0, -1, kResultFalse},
       {"bus past the event inputs", 1, 0, 7, kResultFalse},
       {"negative bus", -1, 0, 7, kResultFalse},
       {"not mapped", 0, 0, 1, kResultFalse},
@@ -311,6 +348,89 @@ TEST_F(BridgeInstanceTest, MapsMIDIControllersOfEventInputBuses) {
   EXPECT_EQ(mapping->lpVtbl->getMidiControllerAssignment(mapping, 0, 0, 7, nullptr),
             kInvalidArgument);
   mapping->lpVtbl->release(mapping);
+  componentRelease(object);
+}
+
+TEST_F(BridgeInstanceTest, TheHandlerIsReleasedOnlyAfterTerminate) {
+  // Terminated by the host and then released, or ended by the final release alone.
+  for (const bool hostTerminates : {true, false}) {
+    SCOPED_TRACE(hostTerminates ? "host terminates" : "final release terminates");
+    journal = Journal{};
+    Component* object = create("test.watching");
+    IComponent* face = component(object);
+    IEditController* edit = controller(object);
+    testsupport::RecordingHandler handler = testsupport::MakeRecordingHandler();
+    ASSERT_EQ(edit->lpVtbl->setComponentHandler(edit, &handler.face), kResultOk);
+    std::vector<int> refsWhileTerminating;
+    journal.onTerminate = [&] { refsWhileTerminating.push_back(handler.refs); };
+    ASSERT_EQ(face->lpVtbl->initialize(face, nullptr), kResultOk);
+    if (hostTerminates) {
+      EXPECT_EQ(face->lpVtbl->terminate(face), kResultOk);
+      EXPECT_EQ(handler.refs, 2) << "the host's terminate keeps the handler";
+    }
+    componentRelease(object);
+    ASSERT_FALSE(refsWhileTerminating.empty());
+    for (int refs : refsWhileTerminating) EXPECT_EQ(refs, 2) << "held while terminating";
+    EXPECT_EQ(handler.refs, 1) << "released after the instance ended";
+  }
+}
+
+TEST_F(BridgeInstanceTest, AStateLoadThatChangesTheLatencyRestartsTheComponent) {
+  Component* object = create("test.state-latency");
+  IComponent* face = component(object);
+  IEditController* edit = controller(object);
+  testsupport::RecordingHandler handler = testsupport::MakeRecordingHandler();
+  ASSERT_EQ(edit->lpVtbl->setComponentHandler(edit, &handler.face), kResultOk);
+  // A state with a delay of 32 samples, saved while the parameter held it.
+  ASSERT_EQ(edit->lpVtbl->setParamNormalized(edit, 0, 0.5), kResultOk);
+  MemoryStream* saved = memStreamNew(1);
+  ASSERT_EQ(face->lpVtbl->getState(face, &saved->face), kResultOk);
+  ASSERT_EQ(edit->lpVtbl->setParamNormalized(edit, 0, 0), kResultOk);
+  IAudioProcessor* audio = processor(object);
+  ASSERT_EQ(audio->lpVtbl->getLatencySamples(audio), 0u);
+  handler.calls.clear();
+  struct Step {
+    const char* name;
+    std::vector<std::string> calls;
+  };
+  // The first load changes the latency from 0 to 32; loading the same state again does not.
+  for (const Step& step : {Step{"changed", {"restart 8"}}, Step{"unchanged", {}}}) {
+    SCOPED_TRACE(step.name);
+    handler.calls.clear();
+    ASSERT_EQ(saved->face.lpVtbl->seek(&saved->face, 0, IBStream::kIBSeekSet, nullptr), kResultOk);
+    EXPECT_EQ(face->lpVtbl->setState(face, &saved->face), kResultOk);
+    EXPECT_EQ(audio->lpVtbl->getLatencySamples(audio), 32u);
+    EXPECT_EQ(handler.calls, step.calls);
+  }
+  saved->face.lpVtbl->release(&saved->face);
+  componentRelease(object);
+}
+
+TEST_F(BridgeInstanceTest, AFaultInsideProcessIsLoggedAnsweredAndSurvived) {
+  Component* object = create("test.throwing");
+  IComponent* face = component(object);
+  IAudioProcessor* audio = processor(object);
+  ASSERT_EQ(face->lpVtbl->initialize(face, nullptr), kResultOk);
+  ProcessSetup setup{kRealtime, kSample32, 64, 48000};
+  ASSERT_EQ(audio->lpVtbl->setupProcessing(audio, &setup), kResultOk);
+  ASSERT_EQ(face->lpVtbl->setActive(face, 1), kResultOk);
+  ASSERT_EQ(audio->lpVtbl->setProcessing(audio, 1), kResultOk);
+  ProcessData data{};
+  data.processMode = kRealtime;
+  data.symbolicSampleSize = kSample32;
+  data.numSamples = 64;
+  journal.processFaults = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(audio->lpVtbl->process(audio, &data), kResultOk) << "the guard's answer";
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(log, ::testing::StartsWith("orvane: panic in AudioProcess: carrier exploded\n"));
+  // The next blocks run as before.
+  for (int block = 0; block < 3; ++block) {
+    EXPECT_EQ(audio->lpVtbl->process(audio, &data), kResultOk);
+  }
+  EXPECT_EQ(journal.processed, 3);
+  EXPECT_EQ(audio->lpVtbl->setProcessing(audio, 0), kResultOk);
+  EXPECT_EQ(face->lpVtbl->setActive(face, 0), kResultOk);
   componentRelease(object);
 }
 

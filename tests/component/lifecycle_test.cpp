@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "fake_host_block.h"
 #include "runtime/component/component_impl.h"
 #include "runtime/component/errors.h"
 #include "runtime/component/program_list.h"
@@ -221,11 +222,18 @@ TEST(ComponentTest, DeactivationDiscardsPendingChangesAndEvents) {
   component->Parameters()->Get(0)->SetNormalized(0.25);
 
   ASSERT_FALSE(component->SetActive(false));
+  EXPECT_EQ(component->GetParamNormalized(0), 0.25) << "values stay";
+  EXPECT_EQ(processor->activeCalls, (std::vector<bool>{true, false}));
+  // The lists belong to the audio thread, which may still be inside a block on a host that
+  // deactivates from another thread: the next block discards them before it starts.
+  EXPECT_TRUE(context.HasParameterChanges()) << "untouched by the deactivation itself";
+  ASSERT_FALSE(component->SetActive(true));
+  ASSERT_FALSE(component->SetProcessing(true));
+  testing::FakeHostBlock block = testing::FakeHostBlock::Stereo(16);
+  ASSERT_FALSE(component->Process(&block));
   EXPECT_FALSE(context.HasParameterChanges());
   EXPECT_TRUE(context.Events().InputQueue().Empty());
   EXPECT_TRUE(context.Events().OutputQueue().Empty());
-  EXPECT_EQ(component->GetParamNormalized(0), 0.25) << "values stay";
-  EXPECT_EQ(processor->activeCalls, (std::vector<bool>{true, false}));
 }
 
 TEST(ComponentTest, SetActiveReturnsTheProcessorsError) {

@@ -525,6 +525,48 @@ TEST(PipelineTest, InputEventsArePublishedPerChunkFromTheirOffsets) {
   EXPECT_EQ(rig.processor->calls.at(0).events.size(), 3u) << "the whole block at once";
 }
 
+TEST(PipelineTest, InputEventsBeyondTheRoomOfTheSetupAreCountedAndReportedOnce) {
+  const auto withNoteInput = std::make_shared<bus::Configuration>(bus::NewBuilder()
+                                                                      .WithAudioInput("In", 2)
+                                                                      .WithAudioOutput("Out", 2)
+                                                                      .WithEventInput("Notes", 16)
+                                                                      .MustBuild());
+  struct Case {
+    const char* name;
+    std::shared_ptr<bus::Configuration> buses;
+    int32_t maxBlockSize;
+    size_t room;  // one event per frame of the announced block, 128 to 8192
+  };
+  const Case cases[] = {
+      {"small blocks", withNoteInput, 64, 128},
+      {"1024 frames", withNoteInput, 1024, 1024},
+      {"huge blocks", withNoteInput, 1 << 20, 8192},
+      {"no event input", testing::stereoBuses(), 1024, 128},
+  };
+  constexpr size_t kSurplus = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig({.buses = c.buses, .maxBlockSize = c.maxBlockSize});
+    FakeHostBlock block = FakeHostBlock::Stereo(64);
+    using HostEvent = process::HostNoteEvent;
+    block.events.assign(c.room + kSurplus, {HostEvent{HostEvent::kNoteOn, 3, 0, 60, 0.5f}, false});
+    for (int round = 1; round <= 2; ++round) {
+      ASSERT_FALSE(rig.process(block));
+      EXPECT_EQ(rig.processor->calls.at(0).events.size(), c.room);
+      EXPECT_EQ(rig.component->DroppedInputEvents(), round * kSurplus);
+      // Reported off the audio thread, the first time only.
+      ::testing::internal::CaptureStderr();
+      EXPECT_FALSE(rig.component->SetActive(false));
+      const std::string log = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(log, round == 1 ? base::Format("orvane: 5 input events dropped: more in one block "
+                                               "than the %d the processing setup has room for\n",
+                                               static_cast<int64_t>(c.room))
+                                : "");
+      EXPECT_FALSE(rig.component->SetActive(true));
+    }
+  }
+}
+
 std::shared_ptr<bus::Configuration> busesWithNoteOutput() {
   return std::make_shared<bus::Configuration>(bus::NewBuilder()
                                                   .WithAudioInput("In", 2)

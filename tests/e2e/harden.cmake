@@ -40,7 +40,8 @@ add_dependencies(e2e_audio_syscall_test ring_modulator_bundle)
 # Three host threads on one instance at once (audio, control, editor on a private Xvfb): no lost
 # update and no deadlock in every build; built with -DORVANE_SANITIZE=thread, no data race.
 orvane_add_test(e2e_stress_test
-  SOURCES stress_test.cpp host_faults.cpp host_stream.cpp ${PROJECT_SOURCE_DIR}/tests/ui/xvfb.cpp
+  SOURCES stress_test.cpp host_misuse_test.cpp host_faults.cpp host_stream.cpp
+    ${PROJECT_SOURCE_DIR}/tests/ui/xvfb.cpp
   LIBS orvane_host orvane_ui PkgConfig::E2E_XCB)
 target_include_directories(e2e_stress_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/ui)
 target_compile_definitions(e2e_stress_test PRIVATE ORVANE_BUNDLE_DIR="${ORVANE_BUNDLE_DIR}")

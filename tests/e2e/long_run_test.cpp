@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bundle_suite.h"
 #include "host_faults.h"
 #include "module.h"
 #include "process_block.h"
@@ -111,21 +112,9 @@ Figures analyse(const std::vector<float>& window, int64_t first, double step, do
   return fig;
 }
 
-class LongRunTest : public ::testing::TestWithParam<LongRun> {
+class LongRunTest : public BundleSuite<::testing::TestWithParam<LongRun>> {
  protected:
-  static void SetUpTestSuite() {
-    auto [loaded, err] = Module::Load(ORVANE_BUNDLE_DIR);
-    ASSERT_FALSE(err) << err.Message();
-    module = loaded.release();
-  }
-  static void TearDownTestSuite() {
-    delete module;
-    module = nullptr;
-  }
-  static Module* module;
 };
-
-Module* LongRunTest::module = nullptr;
 
 TEST_P(LongRunTest, TheCarrierStaysExactForAnHour) {
   const LongRun run = GetParam();

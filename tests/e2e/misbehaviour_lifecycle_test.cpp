@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bundle_suite.h"
 #include "host_faults.h"
 #include "host_stream.h"
 #include "module.h"
@@ -21,17 +22,8 @@ namespace {
 
 using namespace vst3;
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public BundleSuite<> {
  protected:
-  static void SetUpTestSuite() {
-    auto [loaded, err] = Module::Load(ORVANE_BUNDLE_DIR);
-    ASSERT_FALSE(err) << err.Message();
-    module = loaded.release();
-  }
-  static void TearDownTestSuite() {
-    delete module;
-    module = nullptr;
-  }
   static IPluginFactory* factory() { return module->factory(); }
 
   // Starts, processes one block and takes the instance down: the proof that a call left it
@@ -54,11 +46,7 @@ class LifecycleTest : public ::testing::Test {
     faces.Stop();
     EXPECT_EQ(faces.component->lpVtbl->terminate(faces.component), kResultOk);
   }
-
-  static Module* module;
 };
-
-Module* LifecycleTest::module = nullptr;
 
 enum class State {
   kCreated,

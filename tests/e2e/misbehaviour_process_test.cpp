@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bundle_suite.h"
 #include "host_faults.h"
 #include "host_stream.h"
 #include "module.h"
@@ -68,18 +69,8 @@ const IParameterChangesVtbl kUnreadableChanges = {
     nullptr,
 };
 
-class ProcessFaultsTest : public ::testing::Test {
+class ProcessFaultsTest : public BundleSuite<> {
  protected:
-  static void SetUpTestSuite() {
-    auto [loaded, err] = Module::Load(ORVANE_BUNDLE_DIR);
-    ASSERT_FALSE(err) << err.Message();
-    module = loaded.release();
-  }
-  static void TearDownTestSuite() {
-    delete module;
-    module = nullptr;
-  }
-
   void SetUp() override { start(kStereo, kRate); }
   void TearDown() override {
     if (faces.component != nullptr) {
@@ -105,13 +96,10 @@ class ProcessFaultsTest : public ::testing::Test {
     EXPECT_EQ(block.Damage(), "");
   }
 
-  static Module* module;
   Faces faces;
   float hz = 0;
   CarrierModel carrier;
 };
-
-Module* ProcessFaultsTest::module = nullptr;
 
 TEST_F(ProcessFaultsTest, BrokenProcessDataIsAnsweredAndSurvived) {
   struct Case {

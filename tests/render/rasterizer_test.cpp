@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <string>
@@ -241,17 +242,35 @@ TEST(RasterizerScanlineAA, HugeCoordinatesAreClampedWithoutFault) {
   EXPECT_EQ(ras.MaxX(), 0x7FFFFFFF >> 8);
 }
 
-TEST(RasterizerScanlineAA, NonFiniteCoordinatesAreDefined) {
-  // Infinities are limited like huge values, not-a-number counts as 0; nothing is undefined.
+TEST(RasterizerScanlineAA, NonFiniteCoordinatesAreDropped) {
+  // A point with a coordinate that is not finite is left out: the contour goes on from the point
+  // before it, so a 4 x 4 square with such points in its outline is still the square.
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  RasterizerScanlineAA ras;
-  AddPolygon(ras, {{nan, 0}, {4, nan}, {4, 4}, {0, 4}});
-  EXPECT_EQ(Sweep(ras).size(), 16u);
-  ras.Reset();
-  AddPolygon(ras, {{-inf, 0}, {inf, 0}, {1e300, 0.5}});
-  ASSERT_TRUE(ras.RewindScanlines());
-  EXPECT_EQ(ras.MaxX(), 0x7FFFFFFF >> 8);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> outline;
+  };
+  const Case cases[] = {
+      {"nan", {{0, 0}, {nan, 0}, {4, 0}, {4, nan}, {4, 4}, {0, 4}}},
+      {"infinities", {{0, 0}, {inf, 0}, {4, 0}, {1e300, -inf}, {4, 4}, {0, 4}, {-inf, inf}}},
+      {"non-finite start", {{nan, nan}, {0, 0}, {4, 0}, {4, 4}, {0, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RasterizerScanlineAA ras;
+    ras.MoveToD(c.outline[0].first, c.outline[0].second);
+    for (size_t i = 1; i < c.outline.size(); ++i) {
+      if (i == 1 && !std::isfinite(c.outline[0].first)) {
+        ras.MoveToD(c.outline[i].first, c.outline[i].second);
+      } else {
+        ras.LineToD(c.outline[i].first, c.outline[i].second);
+      }
+    }
+    const CoverageGrid grid = Sweep(ras);
+    EXPECT_EQ(grid.size(), 16u);
+    for (const auto& [pos, cover] : grid) EXPECT_EQ(cover, 255u) << pos.first << "," << pos.second;
+  }
 }
 
 TEST(RasterizerCellsAASimple, CellsBeyondTheBlockLimitAreDropped) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "render/image/image.h"
+#include "render/image/image_filter_lut.h"
+#include "render/image/image_filters.h"
 #include "render/span/span_image_filter_rgba.h"
+#include "render/span/span_image_resample_rgba_affine.h"
 
 namespace orvane::render {
 namespace {
@@ -53,6 +57,12 @@ TEST(SpanImageFilterRGBABilinear, MatchesTheRuleEverywhere) {
       {"downscale 3.1", TransAffine{3.1, 0, 0, 3.1, -4, -2}},
       {"rotated", TransAffine::Rotation(0.3)},
       {"sheared and moved", TransAffine{0.8, 0.25, -0.4, 0.9, -3.5, 2.25}},
+      // Rows stay rows but each starts a fraction further along: the row sampler's positions
+      // of one row must not serve the next.
+      {"rows sheared, upscale", TransAffine{1 / 2.37, 0, 0.07, 1 / 2.37, -1.3, -0.7}},
+      {"rows sheared, downscale", TransAffine{1.7, 0, -0.3, 1.2, 2, -1}},
+      {"rows sheared by whole pixels", TransAffine{0.5, 0, 1, 0.5, 0, 0}},
+      {"columns sheared only", TransAffine{1 / 2.37, 0.07, 0, 1 / 2.37, -1.3, -0.7}},
   };
   const int w = 13, h = 9;
   std::vector<uint8_t> src = randomImage(w, h, 7);
@@ -85,6 +95,38 @@ TEST(SpanImageFilterRGBABilinear, ImageWithoutBytesReadsTransparent) {
   std::vector<Rgba8> colors(3, Rgba8{1, 2, 3, 4});
   filter.Generate(colors, 0, 0);
   for (const Rgba8& c : colors) EXPECT_EQ(c, (Rgba8{0, 0, 0, 0}));
+}
+
+// The resampling filter widens by the mapping's shrink per axis, each axis within 1 and the scale
+// limit, whatever the mapping: one axis shrunk beyond all measure and the other stretched as
+// much (their product within the limit) once asked for a widening far beyond the int range.
+TEST(SpanImageResampleAffine, WideningStaysWithinTheScaleLimitPerAxis) {
+  struct Case {
+    const char* name;
+    TransAffine dstToSrc;
+    int rx, ry;  // in 1/256
+  };
+  const Case cases[] = {
+      {"none", TransAffine{}, 256, 256},
+      {"shrunk by 3 and 2", TransAffine{3, 0, 0, 2, 0, 0}, 768, 512},
+      {"shrunk beyond the limit", TransAffine{100, 0, 0, 100, 0, 0}, 3620, 3620},
+      {"one axis 1e69, the other 1e-69", TransAffine{1e69, 0, 0, 1e-69, 0, 0}, 51200, 256},
+      {"not a number", TransAffine{std::nan(""), 0, 0, 1, 0, 0}, 256, 256},
+  };
+  const ImageFilterLUT lut(BilinearFilter{}, true);
+  std::vector<uint8_t> src = randomImage(4, 4, 3);
+  Image img = NewImage(src, 4, 4, 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpanInterpolatorLinear interpolator(c.dstToSrc);
+    imagePixelFormat source(&img);
+    SpanImageResampleRGBAAffine filter(source, interpolator, lut);
+    filter.Prepare();
+    EXPECT_EQ(filter.rx, c.rx);
+    EXPECT_EQ(filter.ry, c.ry);
+    std::vector<Rgba8> colors(8);
+    filter.Generate(colors, 0, 0);
+  }
 }
 
 }  // namespace

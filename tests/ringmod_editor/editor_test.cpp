@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/error_code.h"
 #include "editor_fixture.h"
 #include "ringmod/editor/dial.h"
@@ -278,7 +280,21 @@ TEST_F(EditorTest, CircularDragMapsTheAngleToHertz) {
     double hz;  // 0: nothing is set
   };
   // Around the dial centre (72, 64): straight up is 135 of 270 degrees, straight right 225.
-  const Case cases[] = {{72, 44, 500.495f}, {92, 64, 834.158f}, {52, 64, 166.832f}, {92, 84, 0}};
+  // Below the centre the angle runs on past the lower right (270 degrees) to the lower left
+  // (360): 1000.99 Hz is taken off there, so that gap maps onto about 0...334 Hz; what still
+  // falls below 0.01 Hz (just past the lower right) is ignored, as is the lower left itself.
+  const Case cases[] = {
+      {72, 44, 500.495f},     // straight up
+      {92, 64, 834.158f},     // straight right
+      {52, 64, 166.832f},     // straight left
+      {92, 84, 0},            // the lower right, 270 degrees: 1000.99 Hz
+      {72, 84, 166.8317},     // straight down, 315 degrees
+      {82, 84, 68.34518},     // 288.43 degrees
+      {62, 84, 265.3181},     // 341.57 degrees
+      {2072, 2065, 0.05309},  // 270.014 degrees
+      {20072, 20065, 0},      // 270.0014 degrees: 0.0053 Hz
+      {52, 84, 0},            // the lower left, 0 degrees
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
     Make();
@@ -286,9 +302,46 @@ TEST_F(EditorTest, CircularDragMapsTheAngleToHertz) {
     Tick({PointerEvent(Press, 60, 60, 3), PointerEvent(Motion, c.x, c.y)});
     if (c.hz == 0) {
       EXPECT_EQ(Hz(), 10);
+      EXPECT_TRUE(link.calls.empty());
     } else {
-      EXPECT_NEAR(Hz(), c.hz, 0.01);
+      EXPECT_NEAR(Hz(), c.hz, std::min(0.01, c.hz * 1e-4));
     }
+  }
+}
+
+TEST_F(EditorTest, FocusTakenAwayWhileTheHostHearsTheBeginEndsTheGesture) {
+  struct Case {
+    const char* name;
+    std::initializer_list<ui::panel::Event> events;
+  };
+  // A drag's first step, and the reset of a Ctrl click, each open the edit with a begin.
+  const Case cases[] = {
+      {"drag",
+       {PointerEvent(Press, 60, 60, 1), PointerEvent(Motion, 60, 20), PointerEvent(Motion, 60, 10),
+        PointerEvent(Release, 60, 10, 1)}},
+      {"reset click",
+       {PointerEvent(Press, 60, 60, 1, control), PointerEvent(Motion, 60, 20),
+        PointerEvent(Release, 60, 20, 1)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make();
+    Attach();
+    // The host moves the focus elsewhere while it is told that the edit begins; the editor ends
+    // the gesture from inside that call.
+    link.onBegin = [this] {
+      link.onBegin = nullptr;
+      view->OnFocus(false);
+    };
+    Tick(c.events);
+    EXPECT_THAT(link.calls, ElementsAre("begin 0", "end 0"));
+    EXPECT_EQ(Hz(), 10) << "no value change after the end";
+    EXPECT_EQ(script->endCaptures, script->captures);
+    // The editor is still usable: the next drag is a whole gesture.
+    link.calls.clear();
+    Tick({PointerEvent(Press, 60, 60, 1), PointerEvent(Motion, 60, 40),
+          PointerEvent(Release, 60, 40, 1)});
+    EXPECT_THAT(link.calls, ElementsAre("begin 0", ::testing::_, "end 0"));
   }
 }
 

@@ -18,9 +18,18 @@ unsigned masterAlphaByte(double masterAlpha) {
   return static_cast<unsigned>(static_cast<int64_t>(v)) & 0xFF;
 }
 
+// Truncation toward zero, saturated to the int range (not-a-number counts as 0).
+int truncToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
 }  // namespace
 
-Canvas2D::Canvas2D() : convCurve(&path), convStroke(&convCurve) {
+Canvas2D::Canvas2D()
+    : rasterizer(std::make_unique<RasterizerSlClip>()), convCurve(&path), convStroke(&convCurve) {
   ImageFilter(imageFilter);
   convStroke.SetWidth(lineWidth);
   convStroke.SetLineCap(lineCap);
@@ -174,12 +183,24 @@ void Canvas2D::ClosePolygon() { path.ClosePolygon(); }
 
 void Canvas2D::ClipBox(double x1, double y1, double x2, double y2) {
   clipBox = ClipRect{x1, y1, x2, y2};
-  int ix1 = static_cast<int>(x1), iy1 = static_cast<int>(y1);
-  int ix2 = static_cast<int>(x2), iy2 = static_cast<int>(y2);
+  int ix1 = truncToInt(x1), iy1 = truncToInt(y1);
+  int ix2 = truncToInt(x2), iy2 = truncToInt(y2);
   for (auto* ren : {renBase.get(), renBasePre.get(), renBaseComp.get(), renBaseCompPre.get()}) {
     if (ren != nullptr) (void)ren->ClipBox(ix1, iy1, ix2, iy2);
   }
-  rasterizer.ClipBox(x1, y1, x2, y2);
+  // The rasteriser clips its lines to the whole pixels the renderers may draw, so that no cell
+  // is made outside them and the pixels inside get the coverage they would get without it.
+  if (renBase == nullptr) {
+    rasterizer.ClipBox(0, 0, rbuf.Width(), rbuf.Height());
+    return;
+  }
+  const RectI& box = renBase->renderer.GetClipBox();
+  if (box.X2 < box.X1 || box.Y2 < box.Y1) {
+    rasterizer.ClipBox(0, 0, 0, 0);  // the renderers draw nothing
+    return;
+  }
+  rasterizer.ClipBox(box.X1, box.Y1, static_cast<double>(box.X2) + 1,
+                     static_cast<double>(box.Y2) + 1);
 }
 
 void Canvas2D::updateApproximationScales() {

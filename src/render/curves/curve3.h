@@ -54,6 +54,7 @@ class Curve3Div {
  private:
   void subdivide(double x1, double y1, double x2, double y2, double x3, double y3, unsigned level);
   double distanceToleranceSquare_ = 0;
+  unsigned steps_ = 0;  // subdivision steps of the current curve
 };
 
 class Curve3 {

@@ -26,8 +26,10 @@ void Curve4Inc::Init(double x1, double y1, double x2, double y2, double x3, doub
   double len = std::sqrt(SquareDistance(x1, y1, x2, y2)) +
                std::sqrt(SquareDistance(x2, y2, x3, y3)) +
                std::sqrt(SquareDistance(x3, y3, x4, y4));
-  numSteps = static_cast<int>(std::lround(len * 0.25 * scale));
-  if (numSteps < 4) numSteps = 4;
+  const double steps = len * 0.25 * scale;
+  numSteps = steps < 4 || !(steps == steps) ? 4
+             : steps > kCurveMaxSteps       ? static_cast<int>(kCurveMaxSteps)
+                                            : static_cast<int>(std::lround(steps));
   double h = 1.0 / numSteps;
   double h2 = h * h, h3 = h2 * h;
   double pre1 = 3.0 * h, pre2 = 3.0 * h2, pre4 = 6.0 * h2, pre5 = 6.0 * h3;
@@ -92,14 +94,15 @@ void Curve4Div::Init(double x1, double y1, double x2, double y2, double x3, doub
   double tolerance = 0.5 / approximationScale;
   distanceToleranceSquare_ = tolerance * tolerance;
   points.Add({x1, y1});
-  subdivide(x1, y1, x2, y2, x3, y3, x4, y4, 0);
+  steps_ = 0;
+  if (AllFinite({x1, y1, x2, y2, x3, y3, x4, y4})) subdivide(x1, y1, x2, y2, x3, y3, x4, y4, 0);
   points.Add({x4, y4});
   count = 0;
 }
 
 void Curve4Div::subdivide(double x1, double y1, double x2, double y2, double x3, double y3,
                           double x4, double y4, unsigned level) {
-  if (level > kCurveRecursionLimit) return;
+  if (level > kCurveRecursionLimit || ++steps_ > kCurveMaxSteps) return;
 
   double x12 = (x1 + x2) / 2, y12 = (y1 + y2) / 2;
   double x23 = (x2 + x3) / 2, y23 = (y2 + y3) / 2;

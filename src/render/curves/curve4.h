@@ -57,6 +57,7 @@ class Curve4Div {
   void subdivide(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                  double y4, unsigned level);
   double distanceToleranceSquare_ = 0;
+  unsigned steps_ = 0;  // subdivision steps of the current curve
 };
 
 class Curve4 {

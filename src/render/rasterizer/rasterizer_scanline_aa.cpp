@@ -1,8 +1,8 @@
 #include "render/rasterizer/rasterizer_scanline_aa.h"
 
+#include <cmath>
 #include <utility>
 
-#include "render/rasterizer/int_conv.h"
 #include "render/scanline/scanline_u8.h"
 
 namespace orvane::render {
@@ -34,8 +34,7 @@ void RasterizerScanlineAA::Reset() {
 
 void RasterizerScanlineAA::ClipBox(double x1, double y1, double x2, double y2) {
   Reset();
-  clipper_->ClipBox(IntConv::Upscale(x1), IntConv::Upscale(y1), IntConv::Upscale(x2),
-                    IntConv::Upscale(y2));
+  clipper_->ClipBox(x1, y1, x2, y2);
 }
 
 void RasterizerScanlineAA::AddVertex(PathCommand cmd, double x, double y) {
@@ -50,16 +49,18 @@ void RasterizerScanlineAA::AddVertex(PathCommand cmd, double x, double y) {
 }
 
 void RasterizerScanlineAA::MoveToD(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
   if (outline_.Sorted()) Reset();
   if (autoClose_) ClosePolygon();
-  startX_ = IntConv::Upscale(x);
-  startY_ = IntConv::Upscale(y);
+  startX_ = x;
+  startY_ = y;
   clipper_->MoveTo(startX_, startY_);
   status_ = kStatusMoveTo;
 }
 
 void RasterizerScanlineAA::LineToD(double x, double y) {
-  clipper_->LineTo(outline_, IntConv::Upscale(x), IntConv::Upscale(y));
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  clipper_->LineTo(outline_, x, y);
   status_ = kStatusLineTo;
 }
 

@@ -35,7 +35,7 @@ class RasterizerScanlineAA final : public ScanlineRasterizer {
 
   // Empties the outline (status initial); memory is kept.
   void Reset();
-  // Reset, then hands the box (upscaled to subpixels) to the clipper.
+  // Reset, then hands the box (in pixels) to the clipper.
   void ClipBox(double x1, double y1, double x2, double y2);
 
   void SetFillingRule(FillingRule rule) { fillingRule_ = rule; }
@@ -48,6 +48,8 @@ class RasterizerScanlineAA final : public ScanlineRasterizer {
 
   // Dispatches on cmd & 15: move-to, line-to for 2...7, else ClosePolygon if FlagClose is set.
   void AddVertex(PathCommand cmd, double x, double y);
+  // A point with a coordinate that is not finite is dropped: the contour goes on from the point
+  // before it.
   void MoveToD(double x, double y);
   void LineToD(double x, double y);
   void ClosePolygon();
@@ -85,8 +87,8 @@ class RasterizerScanlineAA final : public ScanlineRasterizer {
   std::array<uint8_t, 256> gamma_;
   FillingRule fillingRule_ = FillNonZero;
   bool autoClose_ = true;
-  int64_t startX_ = 0;
-  int64_t startY_ = 0;
+  double startX_ = 0;  // pixels
+  double startY_ = 0;
   uint32_t status_ = 0;  // 0 initial, 1 after move-to, 2 after line-to, 3 closed
   int64_t scanY_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "render/basics/arc_step.h"
+
 namespace orvane::render {
 namespace {
 
@@ -39,7 +41,7 @@ void Arc::SetApproximationScale(double s) {
 
 void Arc::normalize(double a1, double a2, bool ccwArc) {
   double ra = (std::fabs(rx) + std::fabs(ry)) / 2;
-  da = 2 * std::acos(ra / (ra + 0.125 / scale));
+  da = ArcStep(ra, scale);
   if (ccwArc) {
     while (a2 < a1) a2 += 2 * std::numbers::pi;
   } else {

@@ -29,8 +29,10 @@ void SpanImageResampleAffine::Prepare() {
     sx *= k;
     sy *= k;
   }
-  if (sx < 1) sx = 1;
-  if (sy < 1) sy = 1;
+  // Each scale stays within 1...scaleLimit (not-a-number becomes 1): a mapping that squeezes
+  // one axis and stretches the other beyond all measure widens the filter no further.
+  sx = !(sx > 1) ? 1 : (sx < scaleLimit ? sx : scaleLimit);
+  sy = !(sy > 1) ? 1 : (sy < scaleLimit ? sy : scaleLimit);
   rx = RoundToInt(sx * kImageSubpixelScale);
   ry = RoundToInt(sy * kImageSubpixelScale);
   rxInv = RoundToInt(kImageSubpixelScale / sx);

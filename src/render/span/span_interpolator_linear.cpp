@@ -3,12 +3,12 @@
 namespace orvane::render {
 namespace {
 
-// Rounds half away from zero, within +-2^30 subpixels (about 4 million pixels) so that the
-// steppers' differences cannot overflow; not-a-number counts as 0.
+// Rounds half away from zero, within +-2^29 subpixels (about 2 million pixels) so that the
+// steppers' differences (up to 2^30) and their steps cannot overflow; not-a-number counts as 0.
 int roundSubpixels(double v) {
-  constexpr double kLimit = 1073741824.0;
-  if (!(v > -kLimit)) return v < 0 ? -1073741824 : 0;
-  if (v > kLimit) return 1073741824;
+  constexpr double kLimit = 536870912.0;
+  if (!(v > -kLimit)) return v < 0 ? -536870912 : 0;
+  if (v > kLimit) return 536870912;
   return static_cast<int>(v < 0.0 ? v - 0.5 : v + 0.5);
 }
 

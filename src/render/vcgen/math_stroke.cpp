@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "render/basics/arc_step.h"
+
 namespace orvane::render {
 namespace {
 
@@ -45,12 +47,12 @@ void MathStroke::calcArc(StrokePoints& out, double x, double y, double dx1, doub
                          double dy2) const {
   double a1 = std::atan2(dy1 * widthSign, dx1 * widthSign);
   double a2 = std::atan2(dy2 * widthSign, dx2 * widthSign);
-  double da = 2 * std::acos(widthAbs / (widthAbs + 0.125 / approxScale));
+  double da = ArcStep(widthAbs, approxScale);
 
   add(out, x + dx1, y + dy1);
   if (widthSign > 0) {
     if (a1 > a2) a2 += 2 * std::numbers::pi;
-    int n = static_cast<int>((a2 - a1) / da);
+    int n = ArcSteps(a2 - a1, da);
     da = (a2 - a1) / (n + 1);
     a1 += da;
     for (int i = 0; i < n; ++i, a1 += da) {
@@ -58,7 +60,7 @@ void MathStroke::calcArc(StrokePoints& out, double x, double y, double dx1, doub
     }
   } else {
     if (a1 < a2) a2 -= 2 * std::numbers::pi;
-    int n = static_cast<int>((a1 - a2) / da);
+    int n = ArcSteps(a1 - a2, da);
     da = (a1 - a2) / (n + 1);
     a1 -= da;
     for (int i = 0; i < n; ++i, a1 -= da) {
@@ -136,8 +138,8 @@ void MathStroke::CalcCap(StrokePoints& out, const VertexDist& v0, const VertexDi
     return;
   }
 
-  double da = 2 * std::acos(widthAbs / (widthAbs + 0.125 / approxScale));
-  int n = static_cast<int>(std::numbers::pi / da);
+  double da = ArcStep(widthAbs, approxScale);
+  int n = ArcSteps(std::numbers::pi, da);
   da = std::numbers::pi / (n + 1);
   add(out, v0.X - dx, v0.Y + dy);
   if (widthSign > 0) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "base/format.h"
+#include "base/log.h"
 #include "runtime/bus/arrangement.h"
 #include "runtime/component/errors.h"
 #include "runtime/param/parameter.h"
@@ -104,12 +106,23 @@ void componentImpl::cacheBusConfig() {
   busConfig.store(busConfigOwner.get(), std::memory_order_release);
 }
 
+void componentImpl::reportDroppedInputEvents() {
+  const uint64_t dropped = droppedInputEvents.load(std::memory_order_relaxed);
+  if (dropped == 0 || droppedInputEventsReported) return;
+  droppedInputEventsReported = true;
+  base::WriteStderr(base::Format(
+      "orvane: %d input events dropped: more in one block than the %d the processing setup has "
+      "room for\n",
+      static_cast<int64_t>(dropped),
+      static_cast<int64_t>(processCtx.Current().blockEvents.capacity())));
+}
+
 Error componentImpl::Terminate() {
   traceHostCall("IComponent.terminate");
   auto* terminating = capability<plugin::TerminatingProcessor>(*processor);
-  if (terminating == nullptr) return {};
   std::lock_guard lock(mu);
-  if (terminated) return {};
+  reportDroppedInputEvents();
+  if (terminating == nullptr || terminated) return {};
   if (Error err = terminating->Terminate()) return err;
   terminated = true;
   return {};
@@ -128,12 +141,11 @@ Error componentImpl::SetIOMode(int32_t mode) {
 Error componentImpl::SetActive(bool state) {
   traceHostCall("IComponent.setActive", flag(state));
   std::lock_guard lock(mu);
+  reportDroppedInputEvents();
   active = state;
-  if (!state) {
-    process::Context& context = *processCtx.Current().context;
-    context.ResetParameterChanges();
-    context.Events().ClearAll();
-  }
+  // The lists are the audio thread's: a host may deactivate while a block runs on another
+  // thread, so the next block empties them before it starts.
+  if (!state) clearListsBeforeNextBlock.store(true, std::memory_order_release);
   return processor->SetActive(state);
 }
 

@@ -88,10 +88,15 @@ class componentImpl final : public Component {
   int32_t MaxBlockSize() const;
   // Setup side: the processing context in use; replaced at every processing setup.
   process::Context& CurrentContext();
+  // Any thread: the host's input events left out so far because a block had no room for them.
+  uint64_t DroppedInputEvents() const { return droppedInputEvents.load(std::memory_order_relaxed); }
 
  private:
   void traceHostCall(std::string_view method, int64_t i0 = 0, int64_t i1 = 0, int64_t i2 = 0,
                      double f = 0) const;
+  // Under mu, off the audio thread: logs the dropped input events the first time there are
+  // any; once per instance.
+  void reportDroppedInputEvents();
   // The cached bus configuration, or the processor's before initialisation; may be null.
   std::shared_ptr<bus::Configuration> busConfiguration() const;
   void cacheBusConfig();
@@ -124,6 +129,14 @@ class componentImpl final : public Component {
   // Written by SetProcessing, read by the audio thread per block. Release/acquire, so that a
   // block that sees processing on also sees what SetProcessing did before (the selection word).
   std::atomic<bool> processing{false};
+  // Set by SetActive(false), taken by the next block, which then empties the context's parameter
+  // changes and event queues before it starts. Release/acquire, so that the block also sees what
+  // the deactivation did before.
+  std::atomic<bool> clearListsBeforeNextBlock{false};
+  // Input events the audio thread left out for want of room. Added to by the audio thread, read
+  // by the setup side to report them; relaxed, because it is a count that orders nothing.
+  std::atomic<uint64_t> droppedInputEvents{0};
+  bool droppedInputEventsReported = false;      // under mu
   int32_t maxBlockSize = kDefaultMaxBlockSize;  // under mu
   bool active = false;                          // under mu
   bool terminated = false;                      // under mu

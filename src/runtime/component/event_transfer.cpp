@@ -33,7 +33,7 @@ bool convertEvent(const process::HostNoteEvent& hostEvent, midi::Event& event) {
   return true;
 }
 
-void collectInputEvents(process::HostBlock& block, std::vector<midi::Event>& blockEvents) {
+size_t collectInputEvents(process::HostBlock& block, std::vector<midi::Event>& blockEvents) {
   blockEvents.clear();
   const int32_t count = block.InputEventCount();
   process::HostNoteEvent hostEvent;
@@ -41,9 +41,12 @@ void collectInputEvents(process::HostBlock& block, std::vector<midi::Event>& blo
   for (int32_t index = 0; index < count; ++index) {
     if (!block.InputEvent(index, hostEvent)) continue;
     if (!convertEvent(hostEvent, event)) continue;
-    if (blockEvents.size() >= blockEvents.capacity()) return;
+    // The list is full: this event and the host's events after it are left out, unread (a
+    // host that claims billions of events costs no more than a full list).
+    if (blockEvents.size() >= blockEvents.capacity()) return static_cast<size_t>(count - index);
     blockEvents.push_back(event);
   }
+  return 0;
 }
 
 void publishInputEvents(std::span<const midi::Event> blockEvents, int32_t start, int32_t end,

@@ -27,8 +27,9 @@ bool convertEvent(const process::HostNoteEvent& hostEvent, midi::Event& event);
 
 // Empties `blockEvents`, then appends the block's converted input events in host order. Events
 // the host refuses to hand over and events of other kinds are skipped; events beyond the list's
-// capacity are dropped, so collecting never allocates.
-void collectInputEvents(process::HostBlock& block, std::vector<midi::Event>& blockEvents);
+// capacity are dropped, so collecting never allocates. Returns how many of the host's events
+// were left out for want of room: the first that found the list full and every one after it.
+size_t collectInputEvents(process::HostBlock& block, std::vector<midi::Event>& blockEvents);
 
 // Clears the input queue, then adds the events of `blockEvents` with start <= Offset < end,
 // shifted to count from `start`.

@@ -151,12 +151,15 @@ class blockRun {
         observer_(observer),
         automation_(automation) {}
 
+  // The host's input events this block left out for want of room.
+  size_t DroppedInputEvents() const { return droppedInputEvents_; }
+
   void Run(double sampleRate) {
     ctx_.PrepareKeepingChannels(sampleRate);
     ctx_.SetNumSamples(block_.NumSamples());
     block_.ReadTransport(ctx_.Transport);
     mapAudioBuffers();
-    collectInputEvents(block_, res_.blockEvents);
+    droppedInputEvents_ = collectInputEvents(block_, res_.blockEvents);
     collectParameterChanges();
     if (programs_ != nullptr) programs_->applyPending(ctx_.GetParameterChanges());
     if (ctx_.HasParameterChanges()) {
@@ -436,6 +439,7 @@ class blockRun {
   uint32_t programID_ = 0;
   uint32_t lastFoundID_ = 0;
   param::Parameter* lastFound_ = nullptr;
+  size_t droppedInputEvents_ = 0;
 };
 
 }  // namespace
@@ -447,6 +451,11 @@ Error componentImpl::Process(process::HostBlock* block) {
   resourceHold hold(processCtx);
   processResources& resources = hold.resources();
   if (!resources.context) return errNoProcessConfig;
+  if (clearListsBeforeNextBlock.load(std::memory_order_relaxed) &&
+      clearListsBeforeNextBlock.exchange(false, std::memory_order_acquire)) {
+    resources.context->ResetParameterChanges();
+    resources.context->Events().ClearAll();
+  }
   if (hostCallObserver != nullptr) {  // the arguments cost three calls into the host's block
     traceHostCall("IAudioProcessor.process", block->NumSamples(), block->BusCount(bus::kInput),
                   block->BusCount(bus::kOutput));
@@ -455,6 +464,9 @@ Error componentImpl::Process(process::HostBlock* block) {
   blockRun run(*block, resources, *processor, automationProcessor, programs.get(),
                hostCallObserver);
   run.Run(SampleRate());
+  if (const size_t dropped = run.DroppedInputEvents()) {
+    droppedInputEvents.fetch_add(dropped, std::memory_order_relaxed);
+  }
   return {};
 }
 

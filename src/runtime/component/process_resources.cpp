@@ -38,6 +38,11 @@ std::unique_ptr<processResources> withContext(std::unique_ptr<process::Context> 
 
 }  // namespace
 
+size_t inputEventCapacity(int32_t maxBlockSize) {
+  return std::clamp(static_cast<size_t>(std::max(maxBlockSize, 0)),
+                    midi::EventQueue::kDefaultCapacity, kMaxInputEventCapacity);
+}
+
 std::unique_ptr<processResources> newInitialResources(int32_t maxBlockSize,
                                                       std::shared_ptr<param::Registry> registry) {
   return withContext(process::NewProvisionalContext(maxBlockSize, registry), registry);
@@ -57,6 +62,13 @@ std::unique_ptr<processResources> newSetupResources(
   resources->chunkInput.reserve(inputs);
   resources->chunkOutput.reserve(outputs);
   resources->segmentTargets.reserve(2 * (inputs + outputs));  // the lists and the bus views
+
+  // With an event input, room for one input event per frame of the announced block.
+  if (busConfig->GetBusCount(bus::kEvent, bus::kInput) > 0) {
+    const size_t capacity = inputEventCapacity(maxBlockSize);
+    resources->blockEvents.reserve(capacity);
+    context.Events().ReserveInputEvents(capacity);
+  }
 
   resources->noteOutputBus = busConfig->GetBusInfo(bus::kEvent, bus::kOutput, 0);
   if (resources->noteOutputBus) {

@@ -28,6 +28,13 @@ namespace orvane::component {
 
 // The fewest output events a processor can hand to the host per block.
 inline constexpr size_t kMinOutputEventCapacity = 128;
+// The most input events a block takes from the host (with an event input bus).
+inline constexpr size_t kMaxInputEventCapacity = 8192;
+
+// The input events a block takes from the host with an event input bus: one per frame of the
+// announced block, at least a queue's default room (128) and at most kMaxInputEventCapacity.
+// Without one, a block takes the default room. Events beyond it are dropped and counted.
+size_t inputEventCapacity(int32_t maxBlockSize);
 
 struct processResources {
   std::unique_ptr<process::Context> context;
@@ -66,10 +73,11 @@ std::unique_ptr<processResources> newInitialResources(int32_t maxBlockSize,
                                                       std::shared_ptr<param::Registry> registry);
 
 // Setup only (allocates): the resources of a processing setup. With a bus configuration, the
-// context gets per-bus views and every list is sized for the buses; with an event output bus,
-// the output event capacity is kMinOutputEventCapacity or, when `capacityProvider` is given,
-// the larger of that and its wish for `maxBlockSize`, which the context's output queue is then
-// also reserved for.
+// context gets per-bus views and every list is sized for the buses; with an event input bus,
+// the block's event list and the context's input queue get inputEventCapacity; with an event
+// output bus, the output event capacity is kMinOutputEventCapacity or, when `capacityProvider`
+// is given, the larger of that and its wish for `maxBlockSize`, which the context's output queue
+// is then also reserved for.
 std::unique_ptr<processResources> newSetupResources(
     int32_t maxBlockSize, std::shared_ptr<param::Registry> registry,
     std::shared_ptr<bus::Configuration> busConfig,

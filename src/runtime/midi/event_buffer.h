@@ -27,6 +27,8 @@ class EventBuffer {
     inputQueue.Clear();
     outputQueue.Clear();
   }
+  // Setup only (allocates): the input queue's capacity becomes at least `count`.
+  void ReserveInputEvents(size_t count) { inputQueue.Reserve(count); }
   // Setup only (allocates): the output queue's capacity becomes at least `count`.
   void ReserveOutputEvents(size_t count) { outputQueue.Reserve(count); }
 
