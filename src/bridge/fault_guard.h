@@ -6,16 +6,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/panic_log.h"
 #include "vst3/types.h"
 
 namespace orvane::bridge {
-
-// Writes "orvane: panic in <operation>: <failure>\n<stack>\n" to standard error.
-void logPanic(std::string_view operation, std::string_view failure,
-              std::string_view stack) noexcept;
-
-// Logs the exception in flight; call only inside a catch block.
-void logCurrentPanic(std::string_view operation) noexcept;
 
 // Runs `body(result)`; after a fault the operation answers whatever `result`
 // held when it struck (its default unless the body had set it).
@@ -24,7 +18,7 @@ T recoverPanic(std::string_view operation, T result, Body&& body) noexcept {
   try {
     std::forward<Body>(body)(result);
   } catch (...) {
-    logCurrentPanic(operation);
+    base::LogCurrentPanic(operation);
   }
   return result;
 }
@@ -35,7 +29,7 @@ vst3::tresult recoverPanicResult(std::string_view operation, Body&& body) noexce
   try {
     return std::forward<Body>(body)();
   } catch (...) {
-    logCurrentPanic(operation);
+    base::LogCurrentPanic(operation);
     return vst3::kResultFalse;
   }
 }

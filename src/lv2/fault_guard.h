@@ -5,11 +5,9 @@
 #include <string_view>
 #include <utility>
 
-namespace orvane::lv2 {
+#include "base/panic_log.h"
 
-// Writes "orvane: panic in <operation>: <failure>\n<stack>\n" for the exception in flight; call
-// only inside a catch block.
-void logCurrentPanic(std::string_view operation) noexcept;
+namespace orvane::lv2 {
 
 // Runs `body()`; after a fault the call answers `failed`.
 template <class T, class Body>
@@ -17,7 +15,7 @@ T guarded(std::string_view operation, T failed, Body&& body) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (...) {
-    logCurrentPanic(operation);
+    base::LogCurrentPanic(operation);
     return failed;
   }
 }
@@ -28,7 +26,7 @@ void guardedVoid(std::string_view operation, Body&& body) noexcept {
   try {
     std::forward<Body>(body)();
   } catch (...) {
-    logCurrentPanic(operation);
+    base::LogCurrentPanic(operation);
   }
 }
 

@@ -1,6 +1,6 @@
 // Registers the Ring Modulator while the module loads, before the host can
 // reach any exported function.
-#include "bridge/fault_guard.h"
+#include "base/panic_log.h"
 #include "bridge/module_state.h"
 #include "ringmod/module/register_at_load.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 // ModuleEntry then tells the host to drop the module.
 void failed() {
-  orvane::bridge::logCurrentPanic("RegisterProduct");
+  orvane::base::LogCurrentPanic("RegisterProduct");
   orvane::bridge::MarkStartupFailed();
 }
 
