@@ -321,8 +321,7 @@ class blockRun {
   void mapAudioBuffers() {
     process::MultiBusContext* buses = ctx_.Buses.get();
     if (buses == nullptr) {
-      ctx_.Input.clear();
-      ctx_.Output.clear();
+      ctx_.ClearChannels();
       return;
     }
     const int32_t frames = ctx_.NumSamples();
@@ -330,9 +329,7 @@ class blockRun {
         mappingHolds(block_, bus::kOutput, buses->OutputBuses, ctx_.Output, frames)) {
       return;
     }
-    ctx_.Input.clear();
-    ctx_.Output.clear();
-    buses->ClearChannels();
+    ctx_.ClearChannels();
     mapBuses(block_, bus::kInput, buses->InputBuses, ctx_.Input, frames);
     mapBuses(block_, bus::kOutput, buses->OutputBuses, ctx_.Output, frames);
   }

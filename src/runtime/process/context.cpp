@@ -41,6 +41,10 @@ Context::~Context() = default;
 
 void Context::Prepare(double sampleRate) {
   PrepareKeepingChannels(sampleRate);
+  ClearChannels();
+}
+
+void Context::ClearChannels() {
   Input.clear();
   Output.clear();
   if (Buses) Buses->ClearChannels();

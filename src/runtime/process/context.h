@@ -50,6 +50,9 @@ class Context {
   // Audio thread, no allocation, no lock: Prepare without emptying Input, Output and the bus
   // views, which keep the last block's channels for a caller that confirms or remaps them.
   void PrepareKeepingChannels(double sampleRate);
+  // Audio thread, no allocation, no lock: empties Input, Output and every bus view's channel
+  // list.
+  void ClearChannels();
 
   // The sample count when set; otherwise the length of the first input channel when there is a
   // non-empty one, else of the first output channel, else 0.
